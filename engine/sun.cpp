@@ -1,0 +1,4 @@
+// The Sun.
+#include "engine/velmengn.h"
+
+extern "C" int16_t SUN_MINUTES(JULIAN*) { return 0; }
