@@ -1,9 +1,205 @@
-// From a known angle or cusp back to the RAMC and the birth time.
+// From a known angle or cusp back to the RAMC that puts it there, and from that RAMC to the local
+// clock time of a birth (the "Use Known Angle" rectification).
+//
+// For a southern latitude the engine computes every angle in a frame turned by 12 sidereal hours
+// and flips the results by 180°; the inversions work in the same frame, so the RAMC they return is
+// the one COMP_MED_COELI would set from that frame's sidereal time.
+#include <cmath>
+
+#include "engine/checked_convert.h"
+#include "engine/engine_math.h"
+#include "engine/engine_state.h"
+#include "engine/house_formulas.h"
+#include "engine/sidereal.h"
+#include "engine/time_carry.h"
 #include "engine/velmengn.h"
 
-extern "C" double MIN_MEDCOELI_TO_RAMC(int16_t) { return 0; }
-extern "C" double HOUSE_TO_RAMC(int16_t, int16_t, DEG_MIN*, int16_t) { return 0; }
-extern "C" int16_t HS_MIN_TO_TIM(DATES*, TIM*, DEG_MIN*, DEG_MIN*, int16_t, int16_t, int16_t,
-                                 int16_t, int16_t) {
-  return 0;
+namespace velmo::engine {
+namespace {
+
+// The search moves the RAMC by this share of the remaining error each step.
+constexpr double kSearchGain = 0.666;
+// It stops when the angle is this close to the target (radians), which with angles in whole
+// minutes means at the target's own minute.
+constexpr double kSearchTolerance = 0.00005;
+// Where the gain does not converge (the angle moving more than three times as fast as the RAMC,
+// at high latitudes) the search would swing for ever; it stops here with its last RAMC.
+constexpr int kSearchMaxSteps = 200;
+
+// How far the Medium Coeli lies from cusp t of the MC-based equal houses (t = 1..12), used for
+// the M House inversion and as the start of the iterative searches.
+constexpr int kMcOffset[13] = {0,     -5400, -7200, -9000, 10800, 9000, 7200,
+                               5400,  3600,  1800,  0,     -1800, -3600};
+
+double minutes_to_radians(int minutes) { return minutes * kPi / 10800; }
+
+// The RAMC at which `formula` (an angle in minutes for ramc_rad) equals `target`.
+template <typename Formula>
+double search_ramc(int target, double start, Formula formula) {
+  EngineState& s = engine_state();
+  const double target_rad = minutes_to_radians(target);
+  double ramc = start;
+  double error = 0;
+  for (int step = 0; step < kSearchMaxSteps; ++step) {
+    ramc -= kSearchGain * error;
+    if (!(ramc >= 0 && ramc <= kTwoPi)) {
+      ramc = std::fmod(ramc, kTwoPi);
+      if (ramc < 0) ramc += kTwoPi;
+    }
+    s.ramc_rad = ramc;
+    int angle = formula();
+    if (target < 1800 && angle > 18000)
+      angle -= 21600;
+    else if (target > 18000 && angle < 1800)
+      angle += 21600;
+    error = minutes_to_radians(angle) - target_rad;
+    if (error >= -kSearchTolerance && error <= kSearchTolerance) {
+      if (ramc >= kTwoPi) ramc -= kTwoPi;
+      return ramc;
+    }
+    if (s.stop_flag) break;
+  }
+  return ramc;
+}
+
+// The RAMC whose Ascendant (flipped as the house tables flip it) is `a`.
+double ascendant_ramc(int a, DEG_MIN* latitude) {
+  a = wrap_minutes(a);
+  const char d = latitude->direction;
+  double start = minutes_to_radians(hemisphere_flip(a, d)) - kPi / 2;
+  if (start < 0) start += kTwoPi;
+  return search_ramc(a, start, [latitude, d] {
+    return wrap_minutes(hemisphere_flip(CALC_ASCENDANT(latitude), d));
+  });
+}
+
+// The RAMC whose Medium Coeli (flipped as the house tables flip it) is `mc`.
+double medium_coeli_ramc(int mc, char direction) {
+  return MIN_MEDCOELI_TO_RAMC(
+      static_cast<std::int16_t>(hemisphere_flip(wrap_minutes(mc), direction)));
+}
+
+// The cusp `house` of an iterative system at ramc_rad, as the system's cusp table computes it.
+int system_cusp(int system, int house, char direction) {
+  switch (system) {
+    case kKoch: return koch_cusp(house, direction);
+    case kPlacidus: return placidus_cusp(house, direction);
+    case kCampanus: return campanus_cusp(house, direction);
+    case kRegiomontanus: return regiomontanus_cusp(house, direction);
+    case kMorinus: return morinus_cusp(house, direction);
+    default: return 0;
+  }
+}
+
+}  // namespace
+}  // namespace velmo::engine
+
+using namespace velmo::engine;
+
+extern "C" double MIN_MEDCOELI_TO_RAMC(int16_t mc) {
+  const EngineState& s = engine_state();
+  double x = DEGREES_2_RADS(static_cast<int16_t>(mc / 60), static_cast<int16_t>(mc % 60));
+  double r = eng_atan(s.cos_obliquity * eng_tan(x));
+  if (r < 0) r += kTwoPi;
+  // Exactly 180° has a tangent of 0 and must still land on the far half.
+  if (x >= kPi && r < kPi)
+    r += kPi;
+  else if (x < kPi && r > kPi)
+    r -= kPi;
+  return r;
+}
+
+extern "C" double HOUSE_TO_RAMC(int16_t angle_index, int16_t longitude, DEG_MIN* latitude,
+                                int16_t house_system) {
+  EngineState& s = engine_state();
+  const char d = latitude->direction;
+  // The searches read the latitude from the state; take it from the latitude given here.
+  double phi = DEGREES_2_RADS(latitude->degrees, latitude->minutes);
+  s.tan_latitude = eng_tan(phi);
+  s.cos_latitude = eng_cos(phi);
+
+  int t = angle_index;
+  int a = wrap_minutes(longitude);
+  const int k = house_system;
+
+  // The angles themselves, whatever the system.
+  switch (t) {
+    case 13: return ascendant_ramc(a, latitude);
+    case 14: return ascendant_ramc(a + 10800, latitude);
+    case 15: return medium_coeli_ramc(a, d);
+    case 16: return medium_coeli_ramc(a + 10800, d);
+    default: break;
+  }
+  if (t < 1 || t > 12) return 0.0;
+
+  // Cusps on the angles. Morinus's cusps 1 and 10 are not the Ascendant and MC, so it searches
+  // them with its own formula like its other cusps.
+  const bool morinus = k == kMorinus;
+  if (t == 1 && k != kMHouse && !morinus) return ascendant_ramc(a, latitude);
+  if (t == 10 && k != kEqualHouse && !morinus) return medium_coeli_ramc(a, d);
+  if (t == 4 && k != kEqualHouse && !morinus) return medium_coeli_ramc(a + 10800, d);
+  if (t == 7 && k != kMHouse && !morinus) return ascendant_ramc(a + 10800, latitude);
+  // Cusps 5, 6, 8 and 9 lie opposite 11, 12, 2 and 3.
+  if (t == 5 || t == 6 || t == 8 || t == 9) {
+    t = t + 6 > 12 ? t + 6 - 12 : t + 6;
+    a = wrap_minutes(a + 10800);
+  }
+
+  switch (k) {
+    case kEqualHouse:
+      return ascendant_ramc(a - (t - 1) * 1800, latitude);
+    case kMHouse:
+      return medium_coeli_ramc(a + kMcOffset[t], d);
+    case kKoch:
+    case kPlacidus:
+    case kCampanus:
+    case kRegiomontanus:
+    case kMorinus: {
+      double start = medium_coeli_ramc(a + kMcOffset[t], d);
+      return search_ramc(a, start, [k, t, d] { return system_cusp(k, t, d); });
+    }
+    default:
+      return 0.0;
+  }
+}
+
+extern "C" int16_t HS_MIN_TO_TIM(DATES* noon_date, TIM* time, DEG_MIN* longitude,
+                                 DEG_MIN* latitude, int16_t angle_longitude, int16_t house_system,
+                                 int16_t angle_index, int16_t zone_hours, int16_t zone_minutes) {
+  double ramc = HOUSE_TO_RAMC(angle_index, angle_longitude, latitude, house_system);
+  TIM st;
+  RIGHT_ASC_RADS_TO_SID_TIME(ramc, &st);
+
+  // Local sidereal time back to Greenwich sidereal time, in the northern frame.
+  TIM lt = longitude_as_time(*longitude);
+  long long hour = st.hour, minute = st.minute, second = st.second;
+  if (longitude->direction == 'E' || longitude->direction == 'e') {
+    hour -= lt.hour;
+    minute -= lt.minute;
+    second -= lt.second;
+  } else {
+    hour += lt.hour;
+    minute += lt.minute;
+    second += lt.second;
+  }
+  if (is_southern(latitude->direction)) hour -= 12;
+  carry_time(hour, minute, second);
+  double x = hours_into_day(static_cast<double>(hour) +
+                            (static_cast<double>(minute) + static_cast<double>(second) / 60) / 60);
+
+  // Greenwich clock hours from 0h of the noon date.
+  double f = x - hours_into_day(greenwich_sidereal_0h(*noon_date));
+  if (f < 0) f += 24;
+  double g = f / kSiderealRate;
+  // The noon date's instants run from its noon for one day (clock hours 12..35); a solution
+  // before that noon has its repeat one sidereal day later inside that span.
+  if (g < 12) g += 24 / kSiderealRate;
+  double whole = std::floor(g);
+  long long gmt_hour = floor_to_wide(g);
+  long long gmt_minute = trunc_to_wide(60 * (g - whole));
+
+  // Undo the zone the way NOON_DATE applied it: the zone minutes take the sign of the zone hours.
+  long long local_minute = zone_hours < 0 ? gmt_minute + zone_minutes : gmt_minute - zone_minutes;
+  long long days = store_time(time, gmt_hour - zone_hours, local_minute, 0);
+  return clamp16(days);
 }

@@ -1,0 +1,804 @@
+// KEYED_INDEX: the B-tree index file of a keyed database.
+#include "app/db/keyed_index.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "app/db/db_messages.h"
+#include "app/db/key_compare.h"
+#include "app/db/node_cache.h"
+#include "platform/byte_codec.h"
+#include "platform/message_sink.h"
+
+namespace velmo::db {
+namespace {
+
+// The offset of the last entry that starts before half the bytes in use plus 4.
+int split_point(const INDEX_NODE& node) {
+  const int half = node.used() / 2 + 4;
+  int sp = 0;
+  for (int off = 0; off < node.used() && off < half; off = node.next_offset(off)) sp = off;
+  return sp;
+}
+
+std::string at(std::int64_t position) { return std::to_string(position); }
+
+}  // namespace
+
+KEYED_INDEX::~KEYED_INDEX() {
+  if (is_open()) close();
+}
+
+// ---------------------------------------------------------------- file access and failures
+
+void KEYED_INDEX::fail_errno(int error_number) {
+  report_file_error(path_, error_number);
+  throw Failure{};
+}
+
+void KEYED_INDEX::fail_damaged(const std::string& detail) {
+  report_damaged_file(path_, detail);
+  throw Failure{};
+}
+
+void KEYED_INDEX::read_raw(std::int64_t position, void* out, std::size_t n) {
+  errno = 0;
+  const ssize_t r = ::pread(fd_, out, n, static_cast<off_t>(position));
+  if (r < 0) fail_errno(errno);
+  if (static_cast<std::size_t>(r) != n) fail_errno(0);
+}
+
+void KEYED_INDEX::write_raw(std::int64_t position, const void* data, std::size_t n) {
+  errno = 0;
+  const ssize_t r = ::pwrite(fd_, data, n, static_cast<off_t>(position));
+  if (r < 0) fail_errno(errno);
+  if (static_cast<std::size_t>(r) != n) fail_errno(errno ? errno : ENOSPC);
+}
+
+bool KEYED_INDEX::write_node_to_file(std::int32_t position, const INDEX_NODE& node) {
+  try {
+    write_raw(position, node.bytes().data(), kNodeSize);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+void KEYED_INDEX::write_header() {
+  platform::ByteWriter w(kIndexHeaderSize);
+  w.bytes(root_.bytes().data(), kNodeSize);
+  w.i32(free_head_);
+  w.i16(static_cast<std::int16_t>(height_));
+  write_raw(0, w.data().data(), w.size());
+}
+
+void KEYED_INDEX::check_node(const INDEX_NODE& node, std::int32_t position) const {
+  auto damaged = [&](const std::string& what) {
+    report_damaged_file(path_, what);
+    throw Failure{};
+  };
+  if (node.own_position() != position)
+    damaged("node at " + at(position) + " names itself " + at(node.own_position()));
+  std::string problem = node.validate(position);
+  if (!problem.empty()) damaged(problem);
+  if (node.is_leaf()) return;
+  if (!is_node_position(node.leftmost(), file_size_))
+    damaged("node at " + at(position) + ": leftmost child " + at(node.leftmost()) + " is not a node of the file");
+  for (int off = 0; off < node.used(); off = node.next_offset(off))
+    if (!is_node_position(node.right_at(off), file_size_))
+      damaged("node at " + at(position) + ": child " + at(node.right_at(off)) + " is not a node of the file");
+}
+
+// ---------------------------------------------------------------- nodes and the cache
+
+const INDEX_NODE& KEYED_INDEX::node_ref(std::int32_t position) {
+  if (!is_node_position(position, file_size_))
+    fail_damaged("child position " + at(position) + " is not a node of the file");
+  NODE_CACHE* cache = NODE_CACHE::get();
+  if (!cache) fail_silent();
+  if (NODE_CACHE::Slot* s = cache->find(this, position)) return s->node;
+  NODE_CACHE::Slot* s = cache->take_next();
+  if (!s) fail_silent();
+  read_raw(position, s->node.bytes().data(), kNodeSize);
+  check_node(s->node, position);
+  s->owner = this;
+  s->position = position;
+  s->dirty = false;
+  return s->node;
+}
+
+void KEYED_INDEX::store(const INDEX_NODE& node) {
+  const std::int32_t position = node.own_position();
+  if (position == 0) {
+    root_ = node;
+    return;
+  }
+  NODE_CACHE* cache = NODE_CACHE::get();
+  if (!cache) fail_silent();
+  NODE_CACHE::Slot* s = cache->find(this, position);
+  if (!s) {
+    s = cache->take_next();
+    if (!s) fail_silent();
+    s->owner = this;
+    s->position = position;
+  }
+  s->node = node;
+  s->dirty = true;
+}
+
+void KEYED_INDEX::write_new_node(std::int32_t position, const INDEX_NODE& node) {
+  write_raw(position, node.bytes().data(), kNodeSize);
+  if (NODE_CACHE::allocated())
+    if (NODE_CACHE::Slot* s = NODE_CACHE::get()->find(this, position)) {
+      s->node = node;
+      s->dirty = false;
+    }
+}
+
+std::int32_t KEYED_INDEX::allocate_node() {
+  if (free_head_ != kNoNode) {
+    const std::int32_t position = free_head_;
+    if (!is_node_position(position, file_size_))
+      fail_damaged("free-node list points to " + at(position) + ", outside the nodes of the file");
+    std::uint8_t link[10];
+    read_raw(position, link, sizeof link);
+    platform::ByteReader r(link, sizeof link);
+    const std::int32_t next = r.i32();
+    r.skip(2);
+    if (r.i32() != kFreedNode) fail_damaged("free-node list reaches the node in use at " + at(position));
+    if (NODE_CACHE::allocated()) NODE_CACHE::get()->drop(this, position);
+    free_head_ = next;
+    return position;
+  }
+  if (file_size_ + kNodeSize > INT32_MAX) fail_errno(EFBIG);
+  const auto position = static_cast<std::int32_t>(file_size_);
+  file_size_ += kNodeSize;
+  return position;
+}
+
+void KEYED_INDEX::free_node(std::int32_t position, INDEX_NODE node) {
+  node.set_own_position(free_head_);
+  node.set_leftmost(kFreedNode);
+  if (NODE_CACHE::allocated()) NODE_CACHE::get()->drop(this, position);
+  write_raw(position, node.bytes().data(), kNodeSize);
+  free_head_ = position;
+}
+
+void KEYED_INDEX::count_step() {
+  // A damaged file whose children share subtrees could make a walk visit entries without end;
+  // no sound tree has more entries than its nodes can hold.
+  const std::int64_t nodes = (file_size_ - kIndexHeaderSize) / kNodeSize + 1;
+  if (++steps_ > nodes * (kNodeCapacity / kEntryFixedSize) * 4 + 64)
+    fail_damaged("a walk through the index does not end");
+}
+
+// ---------------------------------------------------------------- open, create, close
+
+std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed) {
+  if (is_open()) close();
+  if (!NODE_CACHE::get()) return -1;
+  path_ = path;
+  duplicates_ = duplicates_allowed;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    report_file_error(path_, errno);
+    path_.clear();
+    return -1;
+  }
+  // Other writers are kept out while the index is open, as the system's share mode did.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    report_file_error(path_, e);
+    path_.clear();
+    return -1;
+  }
+  fd_ = fd;
+  try {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) fail_errno(errno);
+    if (st.st_size < kIndexHeaderSize) fail_damaged("shorter than the 518-byte index header");
+    std::int64_t size = kIndexHeaderSize + ((st.st_size - kIndexHeaderSize) / kNodeSize) * kNodeSize;
+    while (size > INT32_MAX) size -= kNodeSize;
+    file_size_ = size;
+    std::uint8_t header[kIndexHeaderSize];
+    read_raw(0, header, sizeof header);
+    platform::ByteReader r(header, sizeof header);
+    r.bytes_into(root_.bytes().data(), kNodeSize);
+    free_head_ = r.i32();
+    height_ = r.i16();
+    if (height_ < 1 || height_ > kMaxLevels)
+      fail_damaged("tree height " + std::to_string(height_) + " outside 1.." + std::to_string(kMaxLevels));
+    check_node(root_, 0);
+    if ((height_ == 1) != root_.is_leaf()) fail_damaged("root does not match the tree height");
+    // The free-node list must end inside the file, at freed nodes only, without a loop.
+    const std::int64_t nodes = (file_size_ - kIndexHeaderSize) / kNodeSize;
+    std::int64_t seen = 0;
+    for (std::int32_t p = free_head_; p != kNoNode;) {
+      if (!is_node_position(p, file_size_))
+        fail_damaged("free-node list points to " + at(p) + ", outside the nodes of the file");
+      if (++seen > nodes) fail_damaged("free-node list loops");
+      std::uint8_t link[10];
+      read_raw(p, link, sizeof link);
+      platform::ByteReader lr(link, sizeof link);
+      const std::int32_t next = lr.i32();
+      lr.skip(2);
+      if (lr.i32() != kFreedNode) fail_damaged("free-node list reaches the node in use at " + at(p));
+      p = next;
+    }
+    level_ = 0;
+    stack_[0] = {0, -1};
+    position_valid_ = false;
+    if (first() != 1) fail_silent();
+    return 1;
+  } catch (const Failure&) {
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::create(const std::string& path, bool duplicates_allowed) {
+  if (is_open()) close();
+  if (!NODE_CACHE::get()) return -1;
+  path_ = path;
+  duplicates_ = duplicates_allowed;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    report_file_error(path_, errno);
+    path_.clear();
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    ::close(fd);
+    report_file_error(path_, e);
+    path_.clear();
+    return -1;
+  }
+  fd_ = fd;
+  try {
+    root_ = INDEX_NODE::empty(0);
+    free_head_ = kNoNode;
+    height_ = 1;
+    file_size_ = kIndexHeaderSize;
+    write_header();
+    if (first() != 1) fail_silent();
+    return 1;
+  } catch (const Failure&) {
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::close() {
+  if (!is_open()) return 1;
+  bool ok = true;
+  try {
+    write_header();
+  } catch (const Failure&) {
+    ok = false;
+  }
+  if (NODE_CACHE::allocated()) {
+    NODE_CACHE* cache = NODE_CACHE::get();
+    if (!cache->flush(this)) ok = false;
+    cache->forget(this);
+  }
+  if (::close(fd_) != 0 && ok) {
+    report_file_error(path_, errno);
+    ok = false;
+  }
+  fd_ = -1;
+  path_.clear();
+  position_valid_ = false;
+  return ok ? 1 : -1;
+}
+
+// ---------------------------------------------------------------- searching
+
+bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal, INDEX_ENTRY* found) {
+  reset_steps();
+  position_valid_ = false;
+  bool met = false;
+  int level = 0;
+  std::int32_t position = 0;
+  const INDEX_NODE* node = &root_;
+  for (;;) {
+    int remembered = -1;
+    bool equal = false;
+    for (int off = 0; off < node->used(); off = node->next_offset(off)) {
+      const std::string_view stored = node->key_at(off);
+      const int c = match == Match::kPrefix ? compare_key_prefix(key, stored) : compare_key_full(key, stored);
+      if (c > 0) {
+        remembered = off;
+        continue;
+      }
+      if (c == 0 && match != Match::kLowerBound) {
+        remembered = off;
+        equal = true;
+      }
+      break;
+    }
+    stack_[level] = {position, remembered};
+    if (equal) {
+      if (!met && found) *found = node->entry_at(remembered);
+      met = true;
+      if (stop_at_equal) break;
+    }
+    const std::int32_t child = node->child(remembered);
+    if (child == kNoNode) {
+      if (level != height_ - 1) fail_damaged("a leaf lies above the bottom level of the tree");
+      break;
+    }
+    if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+    ++level;
+    position = child;
+    node = &node_ref(child);
+  }
+  level_ = level;
+  position_valid_ = true;
+  return met;
+}
+
+std::int16_t KEYED_INDEX::find(INDEX_ENTRY& entry) {
+  if (!is_open()) return -1;
+  try {
+    INDEX_ENTRY found;
+    if (!descend(entry.key, Match::kPrefix, true, &found)) return 0;
+    entry = std::move(found);
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::find_preferring_exact(INDEX_ENTRY& entry) {
+  if (!is_open()) return -1;
+  try {
+    INDEX_ENTRY found;
+    if (descend(entry.key, Match::kExact, true, &found)) {
+      entry = std::move(found);
+      return 1;
+    }
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+  return find(entry);
+}
+
+std::int16_t KEYED_INDEX::seek(std::string_view key) {
+  if (!is_open()) return -1;
+  try {
+    descend(key, Match::kLowerBound, false, nullptr);
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+// ---------------------------------------------------------------- inserting
+
+std::int16_t KEYED_INDEX::insert(const INDEX_ENTRY& entry) { return insert_with(entry, Match::kPrefix); }
+
+std::int16_t KEYED_INDEX::insert_unique(const INDEX_ENTRY& entry) {
+  return insert_with(entry, Match::kExact);
+}
+
+std::int16_t KEYED_INDEX::insert_with(const INDEX_ENTRY& entry, Match match) {
+  if (!is_open()) return -1;
+  if (entry.key.empty() || entry.key.find('\0') != std::string::npos) return -1;
+  if (entry.key.size() > kMaxKeyLength) {
+    database_error_key(entry.key, kKeyTooLong);
+    return -1;
+  }
+  try {
+    const bool met = descend(entry.key, match, false, nullptr);
+    if (met && !duplicates_) return 0;
+    INDEX_ENTRY x = entry;
+    x.right_child = kNoNode;
+    insert_at(level_, std::move(x));
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+int KEYED_INDEX::insert_at(int level, INDEX_ENTRY x) {
+  const int start_level = level;
+  // Whether the path stack at this level must lead through the entry being inserted (else
+  // through the remembered entry), and whether that entry is the caller's own.
+  bool through_new = true;
+  bool x_original = true;
+  int current = level;
+  for (;;) {
+    INDEX_NODE node = node_at_level(level);
+    const int r = stack_[level].offset;
+    const int i = node.next_offset(r);
+    if (node.used() + x.size() <= kNodeCapacity) {
+      node.insert_at(i, x);
+      store(node);
+      if (through_new) stack_[level].offset = i;
+      level_ = current;
+      position_valid_ = true;
+      return start_level;
+    }
+    // Split: the old node keeps the entries before the split point, a new one takes the rest,
+    // and one entry goes up.
+    const int sp = split_point(node);
+    const std::int32_t new_position = allocate_node();
+    INDEX_NODE right = INDEX_NODE::empty(new_position);
+    INDEX_ENTRY promoted;
+    bool parent_through_new = false;
+    if (i == sp) {
+      right.append_range(node, sp, node.used());
+      right.set_leftmost(x.right_child);
+      node.truncate(sp);
+      promoted = x;
+      if (through_new) {
+        stack_[level] = {new_position, -1};
+        parent_through_new = true;
+        if (x_original) current = level - 1;
+      }
+    } else {
+      promoted = node.entry_at(sp);
+      const int esz = promoted.size();
+      right.append_range(node, sp + esz, node.used());
+      right.set_leftmost(promoted.right_child);
+      node.truncate(sp);
+      if (i < sp) {
+        node.insert_at(i, x);
+        if (through_new) stack_[level].offset = i;
+      } else {
+        const int ni = i - sp - esz;
+        right.insert_at(ni, x);
+        if (through_new)
+          stack_[level] = {new_position, ni};
+        else
+          stack_[level] = {new_position, r == sp ? -1 : r - sp - esz};
+        parent_through_new = true;
+      }
+      x_original = false;
+    }
+    promoted.right_child = new_position;
+    write_new_node(new_position, right);
+    store(node);
+    if (level == 0) {
+      // The root split: its remaining half moves to a fresh node and the root keeps only the
+      // promoted entry.
+      if (height_ >= kMaxLevels) fail_damaged("the tree would grow beyond " + std::to_string(kMaxLevels) + " levels");
+      const std::int32_t fresh = allocate_node();
+      INDEX_NODE moved = root_;
+      moved.set_own_position(fresh);
+      write_new_node(fresh, moved);
+      for (int k = height_; k >= 1; --k) stack_[k] = stack_[k - 1];
+      if (stack_[1].node == 0) stack_[1].node = fresh;
+      root_ = INDEX_NODE::empty(0);
+      root_.insert_at(0, promoted);
+      root_.set_leftmost(fresh);
+      stack_[0] = {0, parent_through_new ? 0 : -1};
+      ++height_;
+      level_ = current + 1;
+      position_valid_ = true;
+      return start_level + 1;
+    }
+    x = std::move(promoted);
+    through_new = parent_through_new;
+    --level;
+  }
+}
+
+// ---------------------------------------------------------------- deleting
+
+std::int16_t KEYED_INDEX::remove(const INDEX_ENTRY& entry) {
+  if (!is_open()) return -1;
+  if (entry.key.empty()) return 0;
+  try {
+    INDEX_ENTRY found;
+    bool ok = descend(entry.key, Match::kExact, true, &found);
+    if (!ok) ok = descend(entry.key, Match::kPrefix, true, &found);
+    if (!ok) return 0;
+    if (duplicates_) {
+      while (found.record_position != entry.record_position) {
+        INDEX_ENTRY n;
+        const std::int16_t r = next(n);
+        if (r == -1) fail_silent();
+        if (r != 1 || !keys_equal(n.key, entry.key)) return 0;
+        found = std::move(n);
+      }
+    }
+    int level = level_;
+    int off = stack_[level].offset;
+    INDEX_NODE node = node_at_level(level);
+    if (!node.is_leaf()) {
+      // An inner entry gives way to its in-order successor, which then leaves its leaf.
+      const INDEX_ENTRY gone = node.entry_at(off);
+      int lv = level;
+      for (std::int32_t child = gone.right_child; child != kNoNode;) {
+        if (lv + 1 >= height_) fail_damaged("the tree is deeper than its height");
+        stack_[++lv] = {child, -1};
+        child = node_ref(child).leftmost();
+      }
+      const INDEX_NODE& leaf = node_ref(stack_[lv].node);
+      if (leaf.used() == 0) fail_damaged("an empty leaf at " + at(stack_[lv].node));
+      INDEX_ENTRY successor = leaf.entry_at(0);
+      successor.right_child = gone.right_child;
+      node.remove_at(off);
+      store(node);
+      stack_[level].offset = node.previous_offset(off);
+      const int now = insert_at(level, std::move(successor));
+      lv = now;
+      for (std::int32_t child = node_at_level(now).child(stack_[now].offset); child != kNoNode;) {
+        if (lv + 1 >= height_) fail_damaged("the tree is deeper than its height");
+        stack_[++lv] = {child, -1};
+        child = node_ref(child).leftmost();
+      }
+      level = lv;
+      off = 0;
+    }
+    for (;;) {
+      INDEX_NODE n = node_at_level(level);
+      if (off < 0 || off >= n.used()) fail_damaged("an entry to remove lies outside its node");
+      n.remove_at(off);
+      store(n);
+      if (level == 0 || n.used() >= kUnderFull) break;
+      int separator = -1;
+      if (!rebalance(level, separator)) break;
+      --level;
+      off = separator;
+    }
+    if (root_.used() == 0 && root_.leftmost() != kNoNode) {
+      const std::int32_t child = root_.leftmost();
+      INDEX_NODE c = node_ref(child);
+      root_ = c;
+      root_.set_own_position(0);
+      free_node(child, c);
+      --height_;
+    }
+    position_valid_ = false;
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+bool KEYED_INDEX::rebalance(int level, int& separator) {
+  const int up = level - 1;
+  INDEX_NODE parent = node_at_level(up);
+  const int c = stack_[up].offset;
+  const std::int32_t n_pos = stack_[level].node;
+  const int s_off = parent.next_offset(c);
+  if (s_off < parent.used()) {
+    // A right sibling R behind the parent's entry S.
+    INDEX_ENTRY s = parent.entry_at(s_off);
+    INDEX_NODE n = node_ref(n_pos);
+    const int b = n.used();
+    if (b + s.size() >= kNodeCapacity) return false;
+    const std::int32_t r_pos = s.right_child;
+    INDEX_NODE r = node_ref(r_pos);
+    if (r.used() + b + s.size() >= kNodeCapacity && b + s.size() >= r.used()) return false;
+    s.right_child = r.leftmost();
+    n.insert_at(n.used(), s);
+    if (n.used() + r.used() < kNodeCapacity) {
+      n.append_range(r, 0, r.used());
+      store(n);
+      free_node(r_pos, r);
+      separator = s_off;
+      return true;
+    }
+    INDEX_ENTRY f = r.entry_at(0);
+    r.remove_at(0);
+    r.set_leftmost(f.right_child);
+    store(r);
+    store(n);
+    f.right_child = r_pos;
+    parent.remove_at(s_off);
+    store(parent);
+    stack_[up].offset = c;
+    insert_at(up, std::move(f));
+    return false;
+  }
+  // N is the rightmost child: its left sibling L lies before the separator S at c.
+  if (c < 0) fail_damaged("an inner node without entries");
+  INDEX_ENTRY s = parent.entry_at(c);
+  INDEX_NODE n = node_ref(n_pos);
+  const int b = n.used();
+  if (b + s.size() >= kNodeCapacity) return false;
+  const int before = parent.previous_offset(c);
+  const std::int32_t l_pos = parent.child(before);
+  INDEX_NODE l = node_ref(l_pos);
+  if (l.used() + b + s.size() >= kNodeCapacity && b + s.size() >= l.used()) return false;
+  const std::int32_t s_right = s.right_child;
+  s.right_child = n.leftmost();
+  n.insert_at(0, s);
+  if (l.used() + n.used() < kNodeCapacity) {
+    l.append_range(n, 0, n.used());
+    store(l);
+    free_node(n_pos, n);
+    separator = c;
+    return true;
+  }
+  const int e_off = l.last_offset();
+  INDEX_ENTRY e = l.entry_at(e_off);
+  l.remove_at(e_off);
+  n.set_leftmost(e.right_child);
+  store(l);
+  store(n);
+  e.right_child = s_right;
+  parent.remove_at(c);
+  store(parent);
+  stack_[up].offset = before;
+  insert_at(up, std::move(e));
+  return false;
+}
+
+// ---------------------------------------------------------------- walking
+
+std::int16_t KEYED_INDEX::first() {
+  if (!is_open()) return -1;
+  try {
+    reset_steps();
+    int level = 0;
+    stack_[0] = {0, -1};
+    const INDEX_NODE* node = &root_;
+    while (node->leftmost() != kNoNode) {
+      if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+      const std::int32_t child = node->leftmost();
+      stack_[++level] = {child, -1};
+      node = &node_ref(child);
+    }
+    if (level != height_ - 1) fail_damaged("a leaf lies above the bottom level of the tree");
+    level_ = level;
+    position_valid_ = true;
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::last() {
+  if (!is_open()) return -1;
+  try {
+    reset_steps();
+    int level = 0;
+    std::int32_t position = 0;
+    const INDEX_NODE* node = &root_;
+    for (;;) {
+      const int lo = node->last_offset();
+      const std::int32_t child = node->child(lo);
+      if (child == kNoNode) {
+        stack_[level] = {position, node->used()};
+        break;
+      }
+      if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+      stack_[level] = {position, lo};
+      ++level;
+      position = child;
+      node = &node_ref(child);
+    }
+    if (level != height_ - 1) fail_damaged("a leaf lies above the bottom level of the tree");
+    level_ = level;
+    position_valid_ = true;
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::next(INDEX_ENTRY& entry) {
+  if (!is_open()) return -1;
+  if (!position_valid_ && first() != 1) return -1;
+  try {
+    count_step();
+    int level = level_;
+    const INDEX_NODE* node = &node_at_level(level);
+    int off = stack_[level].offset;
+    if (off < node->used()) {
+      for (std::int32_t child = node->child(off); child != kNoNode; child = node->leftmost()) {
+        if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+        stack_[++level] = {child, -1};
+        node = &node_ref(child);
+      }
+      off = node->next_offset(stack_[level].offset);
+    }
+    while (off >= node->used()) {
+      if (level == 0) {
+        if (last() != 1) fail_silent();
+        return -2;
+      }
+      --level;
+      node = &node_at_level(level);
+      const int o = stack_[level].offset;
+      off = o < node->used() ? node->next_offset(o) : node->used();
+    }
+    stack_[level].offset = off;
+    level_ = level;
+    entry = node->entry_at(off);
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::previous(INDEX_ENTRY& entry) {
+  if (!is_open()) return -1;
+  if (!position_valid_ && last() != 1) return -1;
+  try {
+    count_step();
+    int level = level_;
+    const INDEX_NODE* node = &node_at_level(level);
+    int off = stack_[level].offset;
+    if (off >= 0) {
+      off = node->previous_offset(off > node->used() ? node->used() : off);
+      stack_[level].offset = off;
+      for (std::int32_t child = node->child(off); child != kNoNode;) {
+        if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+        const INDEX_NODE& down = node_ref(child);
+        const int lo = down.last_offset();
+        stack_[++level] = {child, lo};
+        node = &down;
+        child = down.child(lo);
+      }
+      off = stack_[level].offset;
+    }
+    while (off < 0) {
+      if (level == 0) {
+        if (first() != 1) fail_silent();
+        return -2;
+      }
+      --level;
+      node = &node_at_level(level);
+      off = stack_[level].offset;
+    }
+    level_ = level;
+    entry = node->entry_at(off);
+    return 1;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    return -1;
+  }
+}
+
+// ---------------------------------------------------------------- checks
+
+std::int16_t KEYED_INDEX::read_node(std::int32_t position, INDEX_NODE& node) {
+  if (!is_open()) return -1;
+  try {
+    node = node_ref(position);
+    return 1;
+  } catch (const Failure&) {
+    return -1;
+  }
+}
+
+std::int16_t KEYED_INDEX::read_free_link(std::int32_t position, std::int32_t& next, std::int32_t& marker) {
+  if (!is_open() || !is_node_position(position, file_size_)) return -1;
+  try {
+    std::uint8_t link[10];
+    read_raw(position, link, sizeof link);
+    platform::ByteReader r(link, sizeof link);
+    next = r.i32();
+    r.skip(2);
+    marker = r.i32();
+    return 1;
+  } catch (const Failure&) {
+    return -1;
+  }
+}
+
+}  // namespace velmo::db

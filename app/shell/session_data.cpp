@@ -1,0 +1,201 @@
+// Saving and loading the session file.
+#include "app/shell/session_data.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/byte_codec.h"
+#include "platform/code_page.h"
+#include "platform/message_sink.h"
+#include "platform/paths.h"
+
+namespace velmo::shell {
+namespace {
+
+using chart::kBirthRecSize;
+using chart::kRectRecSize;
+
+constexpr std::size_t kLocationCountry = 0, kLocationState = 31, kLocationPlace = 62;
+
+// Reads a file's parts in order; a part that is not wholly there fails the read.
+class PartReader {
+ public:
+  explicit PartReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::span<const std::uint8_t> take(std::size_t n) {
+    if (bytes_.size() - pos_ < n) return {};
+    auto part = bytes_.subspan(pos_, n);
+    pos_ += n;
+    return part;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+template <std::size_t N>
+void copy_into(std::array<std::uint8_t, N>& out, std::span<const std::uint8_t> part) {
+  std::memcpy(out.data(), part.data(), N);
+}
+
+// Length of the text at the start of a field, stopping at its terminator or at `limit`.
+std::size_t text_length(const std::uint8_t* p, std::size_t limit) {
+  std::size_t n = 0;
+  while (n < limit && p[n] != 0) ++n;
+  return n;
+}
+
+void convert_field(std::uint8_t* field, std::size_t size) {
+  for (std::size_t i = 0; i < size && field[i] != 0; ++i)
+    field[i] = platform::oem_to_ansi(static_cast<unsigned char>(field[i]));
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, kSessionSignatureSize>& session_signature() {
+  static const std::array<std::uint8_t, kSessionSignatureSize> sig = {
+      0xDA, 0xAB, 0xAF, 0xFD, 'V', 'E', 'L', 'M', 'O', 'D', 'A', 'T', 'A'};
+  return sig;
+}
+
+const std::array<std::uint8_t, kSessionSignatureSize>& old_session_signature() {
+  static const std::array<std::uint8_t, kSessionSignatureSize> sig = {
+      0xDB, 0xAA, 0xAE, 0xFF, 'V', 'E', 'L', 'M', 'O', 'D', 'A', 'T', 'A'};
+  return sig;
+}
+
+int write_session_parts(const SessionData& s,
+                        const std::function<bool(std::span<const std::uint8_t>)>& write) {
+  if (!write(session_signature())) return 1;
+  for (const auto& person : s.persons)
+    if (!write(chart::encode_birth_rec(person))) return 2;
+  if (!write(s.block20)) return 3;
+  if (!write(chart::encode_trans_data(s.transit))) return 4;
+  for (const auto& r : s.rect)
+    if (!write(chart::encode_rect_rec(r))) return 5;
+  if (!write(s.block36)) return 6;
+  if (!write(s.location)) return 7;
+  platform::ByteWriter words(20);
+  for (std::int16_t v : s.values) words.i16(v);
+  words.zeros(6);
+  if (!write(words.data())) return 8;
+  return 0;
+}
+
+std::vector<std::uint8_t> encode_session(const SessionData& s) {
+  std::vector<std::uint8_t> out;
+  out.reserve(kSessionFileSize);
+  write_session_parts(s, [&out](std::span<const std::uint8_t> part) {
+    out.insert(out.end(), part.begin(), part.end());
+    return true;
+  });
+  return out;
+}
+
+int save_session(const SessionData& s, const std::string& path) {
+  // Written beside the target and renamed over it, so a failed save keeps the previous file.
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return -1;
+  int step = write_session_parts(s, [f](std::span<const std::uint8_t> part) {
+    return std::fwrite(part.data(), 1, part.size(), f) == part.size();
+  });
+  if (std::fflush(f) != 0 && step == 0) step = 8;
+  if (std::fclose(f) != 0 && step == 0) step = 8;
+  if (step != 0) {
+    std::remove(tmp.c_str());
+    return step;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+void birth_rec_oem_to_ansi(chart::BIRTH_REC& rec) {
+  if (rec.name.empty() || rec.name.size() > 50) {
+    const std::array<std::uint8_t, kBirthRecSize> zeros{};
+    chart::decode_birth_rec(zeros, rec);
+    return;
+  }
+  rec.name = platform::oem_to_ansi(rec.name);
+  rec.country = platform::oem_to_ansi(rec.country);
+  rec.state = platform::oem_to_ansi(rec.state);
+  rec.location = platform::oem_to_ansi(rec.location);
+}
+
+void location_block_oem_to_ansi(std::array<std::uint8_t, 130>& block) {
+  const std::size_t country = text_length(block.data(), 51);
+  if (country == 0 || country > 50) {
+    block.fill(0);
+    return;
+  }
+  convert_field(block.data() + kLocationCountry, 31);
+  convert_field(block.data() + kLocationState, 31);
+  convert_field(block.data() + kLocationPlace, 42);
+}
+
+int load_session_bytes(SessionData& s, std::span<const std::uint8_t> bytes,
+                       const std::string& path, bool report) {
+  PartReader in(bytes);
+  auto sig = in.take(kSessionSignatureSize);
+  if (sig.empty()) return 1;
+  const bool current = std::memcmp(sig.data(), session_signature().data(), sig.size()) == 0;
+  const bool older = std::memcmp(sig.data(), old_session_signature().data(), sig.size()) == 0;
+  if (!current && !older) {
+    if (report) platform::alert_box("ERROR!!", "%s is not a Birth Data File!", path.c_str());
+    return 99;
+  }
+
+  auto births = in.take(3 * kBirthRecSize);
+  if (births.empty()) return 2;
+  std::array<chart::BIRTH_REC, 3> persons;
+  for (std::size_t i = 0; i < 3; ++i)
+    chart::decode_birth_rec(births.subspan(i * kBirthRecSize, kBirthRecSize), persons[i]);
+  if (persons[0].name.size() > 50) return 2;
+  s.persons = persons;
+
+  auto part = in.take(s.block20.size());
+  if (part.empty()) return 3;
+  copy_into(s.block20, part);
+  part = in.take(chart::kTransDataSize);
+  if (part.empty()) return 4;
+  chart::decode_trans_data(part, s.transit);
+  auto rects = in.take(3 * kRectRecSize);
+  if (rects.empty()) return 5;
+  part = in.take(s.block36.size());
+  if (part.empty()) return 6;
+  copy_into(s.block36, part);
+  part = in.take(s.location.size());
+  if (part.empty()) return 7;
+  copy_into(s.location, part);
+
+  for (std::size_t i = 0; i < 3; ++i)
+    chart::decode_rect_rec(rects.subspan(i * kRectRecSize, kRectRecSize), s.rect[i]);
+  auto words = in.take(20);
+  if (words.empty()) return 8;
+
+  if (older) {
+    for (auto& person : s.persons) birth_rec_oem_to_ansi(person);
+    location_block_oem_to_ansi(s.location);
+  }
+  platform::ByteReader w(words);
+  for (auto& v : s.values) v = w.i16();
+  return 0;
+}
+
+int load_session(SessionData& s, const std::string& path, bool report) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  // Only the first kSessionFileSize bytes are ever read, whatever the file's length.
+  std::vector<std::uint8_t> bytes(kSessionFileSize);
+  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  bytes.resize(n);
+  return load_session_bytes(s, bytes, path, report);
+}
+
+}  // namespace velmo::shell

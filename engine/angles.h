@@ -1,0 +1,49 @@
+// Angles of the Sun, Moon and planet models: reduction into one circle and the conversion of an
+// ecliptic longitude to whole minutes of arc.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/engine_math.h"
+
+namespace velmo::engine {
+
+inline constexpr long double kRadiansPerDegreeL = kPiL / 180.0L;
+inline constexpr long double kMinutesPerRadianL = 10800.0L / kPiL;
+
+// x - floor(x): the fraction of revolutions that the mean motions leave.
+inline long double frac(long double x) { return x - std::floor(x); }
+
+// The remainder after division by 2 pi, made non-negative.
+inline long double reduce_radians(long double x) {
+  long double r = std::fmod(x, kTwoPiL);
+  if (r < 0) {
+    r += kTwoPiL;
+    // A remainder a hair below zero would round up to 2 pi itself.
+    if (r >= kTwoPiL) r = 0;
+  }
+  return r;
+}
+
+// The remainder after division by 360, made non-negative.
+inline long double reduce_degrees(long double x) {
+  long double r = std::fmod(x, 360.0L);
+  if (r < 0) {
+    r += 360.0L;
+    if (r >= 360.0L) r = 0;
+  }
+  return r;
+}
+
+// A longitude in [0, 2 pi) as minutes of arc, truncated toward zero (no rounding term).
+inline std::int16_t longitude_minutes(long double radians) {
+  long double m = radians * kMinutesPerRadianL;
+  // A longitude within rounding of 2 pi gives 21600, which is brought back into the circle;
+  // anything else outside it (non-finite input from bad data) gives 0.
+  if (m >= 21600) m -= 21600;
+  if (!(m >= 0 && m < 21600)) return 0;
+  return static_cast<std::int16_t>(m);
+}
+
+}  // namespace velmo::engine
