@@ -24,8 +24,5 @@ function(velmo_add_test)
   if(NOT T_LABELS)
     set(T_LABELS core)
   endif()
-  gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS "${T_LABELS}"
-               ENVIRONMENT "VELMO_TEST_DATA=${VELMO_DATA_OUT};VELMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -22,37 +22,51 @@ constexpr double kSearchGain = 0.666;
 // It stops when the angle is this close to the target (radians), which with angles in whole
 // minutes means at the target's own minute.
 constexpr double kSearchTolerance = 0.00005;
-// Where the gain does not converge (the angle moving more than three times as fast as the RAMC,
-// at high latitudes) the search would swing for ever; it stops here with its last RAMC.
+// Where the angle moves more than three times as fast as the RAMC (high latitudes) that gain
+// swings for ever (or, near three times, for very long). After this many steps the search halves
+// its gain whenever a step overshoots the target without halving the distance, and it stops
+// after kSearchMaxSteps in any case, keeping its last RAMC.
+constexpr int kPlainSteps = 50;
 constexpr int kSearchMaxSteps = 200;
 
 // How far the Medium Coeli lies from cusp t of the MC-based equal houses (t = 1..12), used for
 // the M House inversion and as the start of the iterative searches.
-constexpr int kMcOffset[13] = {0,     -5400, -7200, -9000, 10800, 9000, 7200,
-                               5400,  3600,  1800,  0,     -1800, -3600};
+constexpr int kMcOffset[13] = {0,    -5400, -7200, -9000, 10800, 9000, 7200,
+                               5400, 3600,  1800,  0,     -1800, -3600};
 
-double minutes_to_radians(int minutes) { return minutes * kPi / 10800; }
+double minutes_to_radians(int minutes) {
+  return minutes * kPi / 10800;
+}
 
 // The RAMC at which `formula` (an angle in minutes for ramc_rad) equals `target`.
 template <typename Formula>
 double search_ramc(int target, double start, Formula formula) {
   EngineState& s = engine_state();
-  const double target_rad = minutes_to_radians(target);
   double ramc = start;
-  double error = 0;
+  double error = 0, previous_error = 0;
+  double gain = kSearchGain;
   for (int step = 0; step < kSearchMaxSteps; ++step) {
-    ramc -= kSearchGain * error;
+    // Swinging across the target without halving the distance each time.
+    const bool swinging =
+        error * previous_error < 0 && std::fabs(error) > std::fabs(previous_error) / 2;
+    if (step > kPlainSteps && swinging) gain /= 2;
+    ramc -= gain * error;
     if (!(ramc >= 0 && ramc <= kTwoPi)) {
       ramc = std::fmod(ramc, kTwoPi);
       if (ramc < 0) ramc += kTwoPi;
     }
     s.ramc_rad = ramc;
-    int angle = formula();
-    if (target < 1800 && angle > 18000)
-      angle -= 21600;
-    else if (target > 18000 && angle < 1800)
-      angle += 21600;
-    error = minutes_to_radians(angle) - target_rad;
+    // The error the short way round the circle. This includes taking an angle above 300° as
+    // below 0° for a target below 30° (and the reverse); it matters beyond that at high
+    // latitudes, where the angle sweeps through Aries so fast that it can lie farther than 60°
+    // on the other side of 0°, and going the long way round would send the search off.
+    int diff = formula() - target;
+    if (diff > 10800)
+      diff -= 21600;
+    else if (diff < -10800)
+      diff += 21600;
+    previous_error = error;
+    error = minutes_to_radians(diff);
     if (error >= -kSearchTolerance && error <= kSearchTolerance) {
       if (ramc >= kTwoPi) ramc -= kTwoPi;
       return ramc;
@@ -82,12 +96,18 @@ double medium_coeli_ramc(int mc, char direction) {
 // The cusp `house` of an iterative system at ramc_rad, as the system's cusp table computes it.
 int system_cusp(int system, int house, char direction) {
   switch (system) {
-    case kKoch: return koch_cusp(house, direction);
-    case kPlacidus: return placidus_cusp(house, direction);
-    case kCampanus: return campanus_cusp(house, direction);
-    case kRegiomontanus: return regiomontanus_cusp(house, direction);
-    case kMorinus: return morinus_cusp(house, direction);
-    default: return 0;
+    case kKoch:
+      return koch_cusp(house, direction);
+    case kPlacidus:
+      return placidus_cusp(house, direction);
+    case kCampanus:
+      return campanus_cusp(house, direction);
+    case kRegiomontanus:
+      return regiomontanus_cusp(house, direction);
+    case kMorinus:
+      return morinus_cusp(house, direction);
+    default:
+      return 0;
   }
 }
 
@@ -124,11 +144,16 @@ extern "C" double HOUSE_TO_RAMC(int16_t angle_index, int16_t longitude, DEG_MIN*
 
   // The angles themselves, whatever the system.
   switch (t) {
-    case 13: return ascendant_ramc(a, latitude);
-    case 14: return ascendant_ramc(a + 10800, latitude);
-    case 15: return medium_coeli_ramc(a, d);
-    case 16: return medium_coeli_ramc(a + 10800, d);
-    default: break;
+    case 13:
+      return ascendant_ramc(a, latitude);
+    case 14:
+      return ascendant_ramc(a + 10800, latitude);
+    case 15:
+      return medium_coeli_ramc(a, d);
+    case 16:
+      return medium_coeli_ramc(a + 10800, d);
+    default:
+      break;
   }
   if (t < 1 || t > 12) return 0.0;
 
@@ -163,9 +188,9 @@ extern "C" double HOUSE_TO_RAMC(int16_t angle_index, int16_t longitude, DEG_MIN*
   }
 }
 
-extern "C" int16_t HS_MIN_TO_TIM(DATES* noon_date, TIM* time, DEG_MIN* longitude,
-                                 DEG_MIN* latitude, int16_t angle_longitude, int16_t house_system,
-                                 int16_t angle_index, int16_t zone_hours, int16_t zone_minutes) {
+extern "C" int16_t HS_MIN_TO_TIM(DATES* noon_date, TIM* time, DEG_MIN* longitude, DEG_MIN* latitude,
+                                 int16_t angle_longitude, int16_t house_system, int16_t angle_index,
+                                 int16_t zone_hours, int16_t zone_minutes) {
   double ramc = HOUSE_TO_RAMC(angle_index, angle_longitude, latitude, house_system);
   TIM st;
   RIGHT_ASC_RADS_TO_SID_TIME(ramc, &st);

@@ -13,7 +13,9 @@ inline constexpr long double kRadiansPerDegreeL = kPiL / 180.0L;
 inline constexpr long double kMinutesPerRadianL = 10800.0L / kPiL;
 
 // x - floor(x): the fraction of revolutions that the mean motions leave.
-inline long double frac(long double x) { return x - std::floor(x); }
+inline long double frac(long double x) {
+  return x - std::floor(x);
+}
 
 // The remainder after division by 2 pi, made non-negative.
 inline long double reduce_radians(long double x) {
@@ -34,6 +36,12 @@ inline long double reduce_degrees(long double x) {
     if (r >= 360.0L) r = 0;
   }
   return r;
+}
+
+// A longitude in [0, 2 pi) kept as a 64-bit real: one that rounds up to 2 pi becomes 0.
+inline double below_two_pi(long double radians) {
+  const double r = static_cast<double>(radians);
+  return r < kTwoPi ? r : 0.0;
 }
 
 // A longitude in [0, 2 pi) as minutes of arc, truncated toward zero (no rounding term).

@@ -16,7 +16,9 @@ inline long long trunc_to_wide(double v) {
 }
 
 // The largest integer not above the real, with the same clamping.
-inline long long floor_to_wide(double v) { return trunc_to_wide(std::floor(v)); }
+inline long long floor_to_wide(double v) {
+  return trunc_to_wide(std::floor(v));
+}
 
 // A wide integer clamped into a 16-bit field.
 inline std::int16_t clamp16(long long v) {

@@ -24,7 +24,7 @@ constexpr int kModernRuler = 64;
 constexpr int kNearSunOrb = 510;
 
 // Signs a body rules, by body 1..10 (index 0 unused); -1 where there is no second one.
-constexpr int kRulership[11][2] = {{-1, -1}, {4, -1}, {3, -1}, {2, 5}, {1, 6}, {0, -1},
+constexpr int kRulership[11][2] = {{-1, -1}, {4, -1}, {3, -1},  {2, 5},   {1, 6}, {0, -1},
                                    {8, -1},  {9, -1}, {10, -1}, {11, -1}, {7, -1}};
 // Exaltation degree and signs, by body 1..12.
 constexpr int kExaltationDeg[13] = {-1, 19, 3, 15, 27, 28, 15, 21, -1, -1, -1, 3, 3};
@@ -35,17 +35,22 @@ constexpr int kExaltationSign[13][2] = {{-1, -1}, {0, -1}, {1, -1}, {2, -1}, {11
 constexpr int kSignRuler[12] = {5, 4, 3, 2, 1, 3, 4, 10, 6, 7, 8, 9};
 // Second rulers of the 1-based signs 1..12 (Scorpio, Aquarius, Pisces).
 constexpr int kSignRuler2[12] = {-1, -1, -1, -1, -1, -1, -1, 5, -1, -1, 7, 6};
-// Where each sign's navamsas start: fire 0, earth 8, air 4, water 0.
+// Signs from each sign to its first navamsa: fire signs start in Aries, earth signs in Capricorn,
+// air signs in Libra, water signs in Cancer.
 constexpr int kNavamsaStart[12] = {0, 8, 4, 0, 8, 4, 0, 8, 4, 0, 8, 4};
 // Decanate rulers by sign × 3 + decanate.
-constexpr int kDecanateRuler[36] = {5, 1, 6, 4, 3, 7, 3, 4,  8, 2, 10, 9, 1, 6, 5, 3, 7, 4,
-                                    4, 8, 3, 10, 9, 2, 6, 5, 1, 7, 4, 3, 8, 3, 4, 9, 2, 10};
+constexpr int kDecanateRuler[36] = {5, 1, 6, 4,  3, 7, 3, 4, 8, 2, 10, 9, 1, 6, 5, 3, 7, 4,
+                                    4, 8, 3, 10, 9, 2, 6, 5, 1, 7, 4,  3, 8, 3, 4, 9, 2, 10};
 constexpr int kDecanateRuler2[36] = {-1, -1, -1, -1, -1, -1, -1, -1, 7,  -1, 5,  6,
                                      -1, -1, -1, -1, -1, -1, -1, 7,  -1, 5,  6,  -1,
                                      -1, -1, -1, -1, -1, -1, 7,  -1, -1, 6,  -1, 5};
 
-bool valid_sign(int s) { return s >= 0 && s <= 11; }
-int opposite(int s) { return (s + 6) % 12; }
+bool valid_sign(int s) {
+  return s >= 0 && s <= 11;
+}
+int opposite(int s) {
+  return (s + 6) % 12;
+}
 
 // Remainder that stays in 0..n-1 for any value, so table indices do too.
 int non_negative_mod(int v, int n) {

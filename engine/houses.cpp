@@ -18,7 +18,9 @@ constexpr double kPlacidusTolerance = 0.000174;
 constexpr int kPlacidusMaxSteps = 100;
 
 // (i + 2) × 30°: the house's position on the equator (or prime vertical) from the MC.
-double house_angle(int house) { return (house + 2) * 30.0 * kPi / 180.0; }
+double house_angle(int house) {
+  return (house + 2) * 30.0 * kPi / 180.0;
+}
 
 // The direction of (x, y) from the quotient's arc tangent, as the quadrant tests of Regiomontanus
 // and Morinus take it. A vector on the negative x axis (y exactly 0, as at a RAMC of exactly 90°)
@@ -57,7 +59,9 @@ void flip_in_place(std::int16_t* value, char direction) {
 
 }  // namespace
 
-bool is_southern(char direction) { return direction == 'S' || direction == 's'; }
+bool is_southern(char direction) {
+  return direction == 'S' || direction == 's';
+}
 
 int hemisphere_flip(int minutes, char direction) {
   if (!is_southern(direction)) return minutes;
@@ -69,12 +73,23 @@ int hemisphere_flip(int minutes, char direction) {
 int koch_cusp(int house, char direction) {
   int k;
   switch (house) {
-    case 11: k = 1; break;
-    case 12: k = 2; break;
-    case 1: k = 3; break;
-    case 2: k = 4; break;
-    case 3: k = 5; break;
-    default: return 0;
+    case 11:
+      k = 1;
+      break;
+    case 12:
+      k = 2;
+      break;
+    case 1:
+      k = 3;
+      break;
+    case 2:
+      k = 4;
+      break;
+    case 3:
+      k = 5;
+      break;
+    default:
+      return 0;
   }
   const EngineState& s = engine_state();
   // The ascensional difference of the MC; beyond the polar circles this leaves the arc sine's
@@ -82,8 +97,8 @@ int koch_cusp(int house, char direction) {
   double ad = eng_asin(s.tan_latitude * s.tan_obliquity * eng_sin(s.ramc_rad));
   double w = (ad + kPi / 2) / 3;
   double o = s.ramc_rad - ad + k * w;
-  int cusp = DIV_2_MINUTES(eng_sin(o),
-                           eng_cos(o) * s.cos_obliquity - s.tan_latitude * s.sin_obliquity);
+  int cusp =
+      DIV_2_MINUTES(eng_sin(o), eng_cos(o) * s.cos_obliquity - s.tan_latitude * s.sin_obliquity);
   return wrap_minutes(hemisphere_flip(cusp, direction));
 }
 
@@ -91,11 +106,20 @@ int placidus_cusp(int house, char direction) {
   double divisor, offset;
   bool above;  // cusps 11 and 12 lie between the MC and the Ascendant
   switch (house) {
-    case 11: divisor = 3.0, offset = kPi / 6, above = true; break;
-    case 12: divisor = 1.5, offset = kPi / 3, above = true; break;
-    case 2: divisor = 1.5, offset = 2 * kPi / 3, above = false; break;
-    case 3: divisor = 3.0, offset = 3.7699111843077517, above = false; break;
-    default: return 0;
+    case 11:
+      divisor = 3.0, offset = kPi / 6, above = true;
+      break;
+    case 12:
+      divisor = 1.5, offset = kPi / 3, above = true;
+      break;
+    case 2:
+      divisor = 1.5, offset = 2 * kPi / 3, above = false;
+      break;
+    case 3:
+      divisor = 3.0, offset = 3.7699111843077517, above = false;
+      break;
+    default:
+      return 0;
   }
   const EngineState& s = engine_state();
   double q = s.ramc_rad + offset;
@@ -124,8 +148,8 @@ int campanus_cusp(int house, char direction) {
   if (a < 0) a += kPi;
   if (eng_sin(h) < 0) a += kPi;
   double o = a + s.ramc_rad;
-  int cusp = DIV_2_MINUTES(eng_sin(o), eng_cos(o) * s.cos_obliquity -
-                                           eng_sin(a) * s.tan_latitude * s.sin_obliquity);
+  int cusp = DIV_2_MINUTES(
+      eng_sin(o), eng_cos(o) * s.cos_obliquity - eng_sin(a) * s.tan_latitude * s.sin_obliquity);
   return wrap_minutes(hemisphere_flip(cusp, direction));
 }
 
@@ -133,8 +157,8 @@ int regiomontanus_cusp(int house, char direction) {
   const EngineState& s = engine_state();
   double h = house_angle(house);
   double y = eng_sin(h + s.ramc_rad);
-  double x = eng_cos(h + s.ramc_rad) * s.cos_obliquity -
-             eng_sin(h) * s.tan_latitude * s.sin_obliquity;
+  double x =
+      eng_cos(h + s.ramc_rad) * s.cos_obliquity - eng_sin(h) * s.tan_latitude * s.sin_obliquity;
   return wrap_minutes(hemisphere_flip(RADS_2_MINS(quadrant_direction(y, x)), direction));
 }
 
@@ -153,7 +177,7 @@ using namespace velmo::engine;
 extern "C" void EQUAL_HOUSE_TABLE(int16_t* asc, int16_t* mc, char direction) {
   *asc = static_cast<int16_t>(wrap_minutes(hemisphere_flip(*asc, direction)));
   *mc = static_cast<int16_t>(wrap_minutes(hemisphere_flip(*mc, direction)));
-  int c[13];
+  int c[13] = {};
   c[1] = *asc;
   for (int k = 2; k <= 12; ++k) c[k] = c[1] + (k - 1) * 1800;
   c[0] = c[1] - 1800;
@@ -163,7 +187,7 @@ extern "C" void EQUAL_HOUSE_TABLE(int16_t* asc, int16_t* mc, char direction) {
 extern "C" void M_HOUSE(int16_t* asc, int16_t* mc, char direction) {
   *asc = static_cast<int16_t>(wrap_minutes(hemisphere_flip(*asc, direction)));
   *mc = static_cast<int16_t>(wrap_minutes(hemisphere_flip(*mc, direction)));
-  int c[13];
+  int c[13] = {};
   c[10] = *mc;
   c[11] = *mc + 1800;
   c[12] = *mc + 3600;
@@ -175,7 +199,7 @@ extern "C" void M_HOUSE(int16_t* asc, int16_t* mc, char direction) {
 extern "C" void KOCH_HOUSE_TABLE(int16_t* asc, int16_t* mc, char direction) {
   flip_in_place(asc, direction);
   flip_in_place(mc, direction);
-  int c[13];
+  int c[13] = {};
   for (int house : {11, 12, 1, 2, 3}) c[house] = koch_cusp(house, direction);
   fill_opposites(c, *mc);
   commit(c);
@@ -184,7 +208,7 @@ extern "C" void KOCH_HOUSE_TABLE(int16_t* asc, int16_t* mc, char direction) {
 extern "C" void PLACIDUS_HOUSE_TABLE(int16_t* asc, int16_t* mc, char direction) {
   flip_in_place(asc, direction);
   flip_in_place(mc, direction);
-  int c[13];
+  int c[13] = {};
   for (int house : {11, 12, 2, 3}) c[house] = placidus_cusp(house, direction);
   c[1] = *asc;
   fill_opposites(c, *mc);
@@ -196,7 +220,7 @@ extern "C" void DO_COMPANUS_HOUSES(int16_t* asc, int16_t* mc, int16_t latitude_d
   flip_in_place(asc, direction);
   flip_in_place(mc, direction);
   engine_state().cos_latitude = eng_cos(DEGREES_2_RADS(latitude_degrees, latitude_minutes));
-  int c[13];
+  int c[13] = {};
   for (int house = 1; house <= 12; ++house) c[house] = campanus_cusp(house, direction);
   c[0] = c[12];
   commit(c);
@@ -205,7 +229,7 @@ extern "C" void DO_COMPANUS_HOUSES(int16_t* asc, int16_t* mc, int16_t latitude_d
 extern "C" void DO_REGIOMONT_HOUSES(int16_t* asc, int16_t* mc, char direction) {
   flip_in_place(asc, direction);
   flip_in_place(mc, direction);
-  int c[13];
+  int c[13] = {};
   for (int house = 1; house <= 12; ++house) c[house] = regiomontanus_cusp(house, direction);
   c[0] = c[12];
   commit(c);
@@ -214,7 +238,7 @@ extern "C" void DO_REGIOMONT_HOUSES(int16_t* asc, int16_t* mc, char direction) {
 extern "C" void DO_MORINUS_HOUSES(int16_t* asc, int16_t* mc, char direction) {
   flip_in_place(asc, direction);
   flip_in_place(mc, direction);
-  int c[13];
+  int c[13] = {};
   for (int house = 1; house <= 12; ++house) c[house] = morinus_cusp(house, direction);
   c[0] = c[12];
   commit(c);

@@ -16,7 +16,9 @@ long double mean_argument(long double d, long double period, long double polynom
   return 360.0L * frac(d / period) + polynomial;
 }
 
-long double sin_deg(long double degrees) { return eng_sinl(degrees * kRadiansPerDegreeL); }
+long double sin_deg(long double degrees) {
+  return eng_sinl(degrees * kRadiansPerDegreeL);
+}
 
 }  // namespace
 

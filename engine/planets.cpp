@@ -64,7 +64,7 @@ std::int16_t planet_position(int k, const JULIAN& julian, int& retrograde) {
   if (cos_u < 0) l += kPiL;
   if (k == kPluto) l = pluto_corrected_longitude(julian.item[0], l, s.earth_longitude);
   l = reduce_radians(l);
-  s.last_helio_longitude = static_cast<double>(l);
+  s.last_helio_longitude = below_two_pi(l);
 
   const long double big_r = s.sun_distance;
   const long double earth = s.earth_longitude;
@@ -130,11 +130,18 @@ bool build_element_sets(const JULIAN& julian) {
 
 int retrograde_code(long double sun_distance, long double radius, long double earth_longitude,
                     long double helio_longitude) {
+  // The Sun's distance is the same for the eight planets of a chart: its root and power are
+  // kept from the last call (the same values, computed once).
+  static long double last_distance = -1, root_distance = 0, distance_power = 0;
   const long double big_r = sun_distance;
+  if (big_r != last_distance) {
+    root_distance = eng_sqrtl(big_r);
+    distance_power = eng_powl(big_r, 1.5L);
+    last_distance = big_r;
+  }
   const long double r = radius;
   const long double x =
-      eng_sqrtl(big_r * r) * (eng_sqrtl(big_r) + eng_sqrtl(r)) /
-          (eng_powl(r, 1.5L) + eng_powl(big_r, 1.5L)) -
+      eng_sqrtl(big_r * r) * (root_distance + eng_sqrtl(r)) / (eng_powl(r, 1.5L) + distance_power) -
       eng_cosl(earth_longitude - helio_longitude);
   if (x < 0) return 1;
   if (x == 0) return 2;
@@ -160,4 +167,6 @@ extern "C" int16_t PLANET_MINUTES(int16_t planet, JULIAN* julian, int16_t* retro
   return minutes;
 }
 
-extern "C" double GET_HELIO_LONG(void) { return engine_state().last_helio_longitude; }
+extern "C" double GET_HELIO_LONG(void) {
+  return engine_state().last_helio_longitude;
+}

@@ -9,7 +9,9 @@
 namespace velmo::engine {
 namespace {
 
-long double weight(std::size_t k) { return (kPlutoTable[k] + 30) / 30.0L; }
+long double weight(std::size_t k) {
+  return (kPlutoTable[k] + 30) / 30.0L;
+}
 
 }  // namespace
 

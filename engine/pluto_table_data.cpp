@@ -9,6 +9,7 @@
 namespace velmo::engine {
 
 // Ten entries a line; the first entry of line n is entry 10 n.
+// clang-format off
 constexpr std::array<std::int8_t, kPlutoTableSize> kPlutoTable = {{
     -30, -30, -30, -30, -30, -30, -30, -30, -30, -30,
     -30, -30, -30, -30, -30, -30, -30, -30, -30, -30,
@@ -85,5 +86,6 @@ constexpr std::array<std::int8_t, kPlutoTableSize> kPlutoTable = {{
     -30, -30, -30, -30, -30, -30, -30, -30, -30, -30,
     -30,
 }};
+// clang-format on
 
 }  // namespace velmo::engine

@@ -85,8 +85,8 @@ extern "C" void SETUP_OBLIQUITY(JULIAN* julian) {
   s.tan_obliquity = eng_tan(r);
 }
 
-extern "C" void SIDEREAL_TIME(DATES* noon_date, int16_t hours, int16_t minutes,
-                              DEG_MIN* longitude, TIM* sidereal, char hemisphere) {
+extern "C" void SIDEREAL_TIME(DATES* noon_date, int16_t hours, int16_t minutes, DEG_MIN* longitude,
+                              TIM* sidereal, char hemisphere) {
   double gst = hours_into_day(greenwich_sidereal_0h(*noon_date) +
                               kSiderealRate * (hours + 12 + minutes / 60.0));
   double whole = std::trunc(gst);

@@ -37,8 +37,8 @@ extern "C" int16_t SUN_MINUTES(JULIAN* julian) {
   const double a = argument_rad(62.55209472L, t, 153.23L);
   const double b = argument_rad(125.1041894L, t, 216.57L);
   const double k = argument_rad(91.56766028L, t, 312.69L);
-  const double d = static_cast<double>(
-      (360.0L * frac(1236.853095L * t) - 0.00144L * t2 + 350.74L) * kRadiansPerDegreeL);
+  const double d = static_cast<double>((360.0L * frac(1236.853095L * t) - 0.00144L * t2 + 350.74L) *
+                                       kRadiansPerDegreeL);
   const double g = static_cast<double>((20.2L * t + 231.19L) * kRadiansPerDegreeL);
   const double h = argument_rad(183.1353208L, t, 353.4L);
 
@@ -53,7 +53,7 @@ extern "C" int16_t SUN_MINUTES(JULIAN* julian) {
 
   EngineState& s = engine_state();
   s.sun_mean_anomaly = static_cast<double>(m_rad);
-  s.sun_longitude = static_cast<double>(lambda);
+  s.sun_longitude = below_two_pi(lambda);
   s.sun_distance = static_cast<double>(1.0000002L * (1.0L - e * eng_cosl(ea)) + delta_r);
   return longitude_minutes(lambda);
 }

@@ -34,10 +34,15 @@ std::string executable_directory() {
 std::string main_directory() {
   std::string over = env_or_empty("VELMO_MAIN");
   if (!over.empty()) return over;
-  std::filesystem::path p = std::filesystem::path(executable_directory()) / ".." / "share" / "velmo";
-  std::error_code ec;
-  auto canon = std::filesystem::weakly_canonical(p, ec);
-  return ec ? p.lexically_normal().string() : canon.string();
+  // The executable does not move while it runs; the engine asks for this on every chart.
+  static const std::string installed = [] {
+    std::filesystem::path p =
+        std::filesystem::path(executable_directory()) / ".." / "share" / "velmo";
+    std::error_code ec;
+    auto canon = std::filesystem::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal().string() : canon.string();
+  }();
+  return installed;
 }
 
 std::string config_directory() {
@@ -146,7 +151,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fflush(f) == 0) && ok;
   ok = (std::fclose(f) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {

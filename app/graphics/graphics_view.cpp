@@ -130,6 +130,13 @@ void GraphicsView::set_fit_to_window(bool fit) {
   scroll_x_ = scroll_y_ = 0;
 }
 
+void GraphicsView::set_placement(const ViewPlacement& p) {
+  fit_ = p.fit_to_window;
+  zoom_ = std::isfinite(p.zoom) && p.zoom > 0 ? p.zoom : 1.0f;
+  scroll_x_ = std::max(p.scroll_x, 0);
+  scroll_y_ = std::max(p.scroll_y, 0);
+}
+
 void GraphicsView::set_step(int index) {
   if (!has_steps()) return;
   const int n = static_cast<int>(document_->steps.size());

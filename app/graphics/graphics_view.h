@@ -56,6 +56,14 @@ struct ScrollRange {
   int page_x = 0, page_y = 0;
 };
 
+// Fit, zoom and scrolling: what drawing for the clipboard, a printer or a file changes for a
+// moment and then puts back.
+struct ViewPlacement {
+  bool fit_to_window = false;
+  float zoom = 1.0f;
+  int scroll_x = 0, scroll_y = 0;
+};
+
 class GraphicsView {
  public:
   GraphicsView() = default;
@@ -77,6 +85,8 @@ class GraphicsView {
   float zoom() const { return zoom_; }
   bool fit_to_window() const { return fit_; }
   void set_fit_to_window(bool fit);
+  ViewPlacement placement() const { return {fit_, zoom_, scroll_x_, scroll_y_}; }
+  void set_placement(const ViewPlacement& p);
   bool inner_houses() const { return inner_houses_; }
   int shift() const { return first_.shift; }
   int scroll_x() const { return scroll_x_; }
@@ -98,6 +108,7 @@ class GraphicsView {
 
   void set_screen_metrics(const ScreenMetrics& metrics) { screen_ = metrics; }
   void set_fonts(const GraphicFontSettings& fonts) { fonts_ = fonts; }
+  const GraphicFontSettings& fonts() const { return fonts_; }
   void set_page_margins(const PageMargins& margins) { margins_ = margins; }
 
   // Lays the wheel out for a surface (the view keeps the geometry for painting).

@@ -32,21 +32,37 @@ DATES date(int year, int month, int day) {
 }
 
 // Radians apart on the circle.
-double ramc_apart(double a, double b) { return std::fabs(std::remainder(a - b, kTwoPi)); }
+double ramc_apart(double a, double b) {
+  return std::fabs(std::remainder(a - b, kTwoPi));
+}
 
-const char* const kSystemNames[] = {"Equal House", "Koch", "Placidus", "M House",
-                                    "Campanus", "Regiomontanus", "Morinus"};
+const char* const kSystemNames[] = {"Equal House", "Koch",          "Placidus", "M House",
+                                    "Campanus",    "Regiomontanus", "Morinus"};
 
 // A house system's cusp table, as the chart calculation calls it.
 void run_system(int system, int16_t* asc, int16_t* mc, const DEG_MIN& lat) {
   switch (system) {
-    case 0: EQUAL_HOUSE_TABLE(asc, mc, lat.direction); break;
-    case 1: KOCH_HOUSE_TABLE(asc, mc, lat.direction); break;
-    case 2: PLACIDUS_HOUSE_TABLE(asc, mc, lat.direction); break;
-    case 3: M_HOUSE(asc, mc, lat.direction); break;
-    case 4: DO_COMPANUS_HOUSES(asc, mc, lat.degrees, lat.minutes, lat.direction); break;
-    case 5: DO_REGIOMONT_HOUSES(asc, mc, lat.direction); break;
-    case 6: DO_MORINUS_HOUSES(asc, mc, lat.direction); break;
+    case 0:
+      EQUAL_HOUSE_TABLE(asc, mc, lat.direction);
+      break;
+    case 1:
+      KOCH_HOUSE_TABLE(asc, mc, lat.direction);
+      break;
+    case 2:
+      PLACIDUS_HOUSE_TABLE(asc, mc, lat.direction);
+      break;
+    case 3:
+      M_HOUSE(asc, mc, lat.direction);
+      break;
+    case 4:
+      DO_COMPANUS_HOUSES(asc, mc, lat.degrees, lat.minutes, lat.direction);
+      break;
+    case 5:
+      DO_REGIOMONT_HOUSES(asc, mc, lat.direction);
+      break;
+    case 6:
+      DO_MORINUS_HOUSES(asc, mc, lat.direction);
+      break;
   }
 }
 
@@ -86,7 +102,7 @@ TEST_F(AngleInversion, MedCoeliToRamcInvertsCompMedCoeli) {
 TEST_F(AngleInversion, EveryCuspComesBackToItsRamc) {
   const DEG_MIN latitudes[] = {coord(0, 0, 'N'),   coord(23, 26, 'N'), coord(40, 43, 'N'),
                                coord(51, 30, 'N'), coord(33, 52, 'S'), coord(45, 0, 's')};
-  const TIM sidereal[] = {tim(0, 47, 13), tim(3, 10, 0),   tim(7, 45, 12),
+  const TIM sidereal[] = {tim(0, 47, 13),  tim(3, 10, 0),  tim(7, 45, 12),
                           tim(11, 59, 30), tim(15, 20, 5), tim(21, 7, 33)};
   std::map<std::string, double> worst;
   for (int system = 0; system < 7; ++system) {
@@ -101,8 +117,8 @@ TEST_F(AngleInversion, EveryCuspComesBackToItsRamc) {
         std::array<int16_t, 13> cusps;
         GET_HOUSE_CUSPS(cusps.data());
         for (int k = 1; k <= 12; ++k) {
-          double found = HOUSE_TO_RAMC(static_cast<int16_t>(k), cusps[k], &l,
-                                       static_cast<int16_t>(system));
+          double found =
+              HOUSE_TO_RAMC(static_cast<int16_t>(k), cusps[k], &l, static_cast<int16_t>(system));
           ASSERT_TRUE(found >= 0 && found < kTwoPi);
           double off = ramc_apart(found, ramc);
           double& w = worst[kSystemNames[system]];
@@ -146,9 +162,9 @@ TEST_F(AngleInversion, TheFourAnglesWhateverTheSystem) {
         int index, longitude;
       } angles[] = {{13, asc}, {14, (asc + 10800) % 21600}, {15, mc}, {16, (mc + 10800) % 21600}};
       for (const auto& a : angles) {
-        double found = HOUSE_TO_RAMC(static_cast<int16_t>(a.index),
-                                     static_cast<int16_t>(a.longitude), &l,
-                                     static_cast<int16_t>(system));
+        double found =
+            HOUSE_TO_RAMC(static_cast<int16_t>(a.index), static_cast<int16_t>(a.longitude), &l,
+                          static_cast<int16_t>(system));
         EXPECT_LE(ramc_apart(found, ramc), 2 * kArcMinute)
             << "angle " << a.index << " system " << system << " " << lat.direction;
       }
@@ -185,26 +201,57 @@ TEST_F(AngleInversion, SetQuitStopsTheSearchAtItsStart) {
   EXPECT_EQ(CALC_ASCENDANT(&l), a);
 }
 
-// Where the Ascendant moves more than three times as fast as the RAMC the search swings without
-// settling; it still comes back, with a RAMC in one circle.
-TEST_F(AngleInversion, SearchesAlwaysReturnAtHighLatitudes) {
-  for (int lat_deg : {60, 64, 66}) {
-    DEG_MIN lat = coord(lat_deg, 30, 'N');
-    for (int a = 0; a < 21600; a += 149) {
-      for (int16_t index : {int16_t{13}, int16_t{2}, int16_t{11}}) {
-        for (int16_t system : {int16_t{1}, int16_t{2}, int16_t{4}, int16_t{5}, int16_t{6}}) {
-          double r;
-          try {
-            r = HOUSE_TO_RAMC(index, static_cast<int16_t>(a), &lat, system);
-          } catch (const MathAbort&) {
-            continue;  // Koch and Placidus beyond their domain
-          }
-          ASSERT_TRUE(r >= 0 && r <= kTwoPi);
+// The angle or cusp `index` (1-based angle list) of a system at a RAMC, as a chart computed at
+// that RAMC has it: the MC through the sidereal time, then the Ascendant and the cusp table.
+int angle_at(double ramc, int system, int index, const DEG_MIN& latitude) {
+  TIM st;
+  RIGHT_ASC_RADS_TO_SID_TIME(ramc, &st);
+  int16_t mc = COMP_MED_COELI(&st);
+  engine_state().ramc_rad = ramc;
+  DEG_MIN l = latitude;
+  int16_t asc = CALC_ASCENDANT(&l);
+  run_system(system, &asc, &mc, latitude);
+  std::array<int16_t, 13> c;
+  GET_HOUSE_CUSPS(c.data());
+  switch (index) {
+    case 13:
+      return asc;
+    case 14:
+      return (asc + 10800) % 21600;
+    case 15:
+      return mc;
+    case 16:
+      return (mc + 10800) % 21600;
+    default:
+      return c[index];
+  }
+}
+
+// Near the polar circle the Ascendant and the cusps move up to several times as fast as the
+// RAMC and sweep through Aries in a few degrees of RAMC; the searches still settle on the target
+// minute, in both hemispheres.
+TEST_F(AngleInversion, SearchesSettleUpToThePolarCircle) {
+  int failures = 0;
+  for (const DEG_MIN& lat : {coord(56, 0, 'N'), coord(60, 30, 'S'), coord(64, 0, 'N'),
+                             coord(66, 20, 'N'), coord(66, 20, 'S')}) {
+    for (int a = 0; a < 21600; a += 433) {
+      for (int index : {1, 2, 3, 11, 12, 13, 14, 15}) {
+        for (int system : {0, 1, 2, 4, 5, 6}) {
+          DEG_MIN l = lat;
+          double r = HOUSE_TO_RAMC(static_cast<int16_t>(index), static_cast<int16_t>(a), &l,
+                                   static_cast<int16_t>(system));
+          ASSERT_TRUE(r >= 0 && r < kTwoPi);
+          int got = angle_at(r, system, index, lat);
+          int off = std::abs(((got - a) % 21600 + 32400) % 21600 - 10800);
+          if (off > 2 && ++failures <= 10)
+            ADD_FAILURE() << kSystemNames[system] << " angle " << index << " at " << lat.degrees
+                          << "°" << lat.minutes << "'" << lat.direction << ": target " << a
+                          << ", found RAMC gives " << got;
         }
       }
     }
   }
-  engine_state().last_error = 0;
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(AngleInversion, UnknownAnglesAndSystemsGiveZero) {
@@ -284,22 +331,21 @@ const Birth kBirths[] = {
 TEST_F(AngleInversion, HsMinToTimGivesBackTheBirthTime) {
   const struct {
     int system, index;
-  } angles[] = {{2, 13}, {2, 15}, {2, 11}, {2, 2},  {1, 12}, {1, 3},  {0, 1},  {0, 16},
-                {3, 1},  {3, 5},  {4, 3},  {4, 14}, {5, 11}, {5, 9},  {6, 1},  {6, 10}};
+  } angles[] = {{2, 13}, {2, 15}, {2, 11}, {2, 2},  {1, 12}, {1, 3}, {0, 1}, {0, 16},
+                {3, 1},  {3, 5},  {4, 3},  {4, 14}, {5, 11}, {5, 9}, {6, 1}, {6, 10}};
   for (const Birth& b : kBirths) {
     for (const auto& a : angles) {
       DATES local = b.local_date, noon;
       TIM local_time = b.local_time, gmt;
       DEG_MIN lon = b.longitude, lat = b.latitude;
-      int after_noon = NOON_DATE(&local, &noon, &gmt, &local_time,
-                                 static_cast<int16_t>(b.zone_hours),
-                                 static_cast<int16_t>(b.zone_minutes));
+      int after_noon =
+          NOON_DATE(&local, &noon, &gmt, &local_time, static_cast<int16_t>(b.zone_hours),
+                    static_cast<int16_t>(b.zone_minutes));
       JULIAN j;
       JULIAN_CALC(&noon, static_cast<int16_t>(after_noon), gmt.minute, &j);
       SETUP_OBLIQUITY(&j);
       TIM st;
-      SIDEREAL_TIME(&noon, static_cast<int16_t>(after_noon), gmt.minute, &lon, &st,
-                    lat.direction);
+      SIDEREAL_TIME(&noon, static_cast<int16_t>(after_noon), gmt.minute, &lon, &st, lat.direction);
       int16_t mc = COMP_MED_COELI(&st);
       int16_t asc = CALC_ASCENDANT(&lat);
       run_system(a.system, &asc, &mc, lat);
@@ -318,10 +364,10 @@ TEST_F(AngleInversion, HsMinToTimGivesBackTheBirthTime) {
       int want = b.local_time.hour * 60 + b.local_time.minute;
       int got = solved.hour * 60 + solved.minute;
       int diff = ((got - want) % 1440 + 1440 + 720) % 1440 - 720;
-      EXPECT_LE(std::abs(diff), 2) << b.place << ", " << kSystemNames[a.system] << " angle "
-                                   << a.index << ": expected " << b.local_time.hour << ":"
-                                   << b.local_time.minute << ", got " << solved.hour << ":"
-                                   << solved.minute << " (" << diff << " min)";
+      EXPECT_LE(std::abs(diff), 2)
+          << b.place << ", " << kSystemNames[a.system] << " angle " << a.index << ": expected "
+          << b.local_time.hour << ":" << b.local_time.minute << ", got " << solved.hour << ":"
+          << solved.minute << " (" << diff << " min)";
     }
   }
 }

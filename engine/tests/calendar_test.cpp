@@ -36,13 +36,14 @@ TEST(BaseJulianDate, DayCountsAcrossTheCalendarReform) {
     int year, month, day;
     double julian_day;
   } const cases[] = {
-      {1900, 1, 1, 2415020.5},  {2000, 1, 1, 2451544.5},
-      {1582, 10, 4, 2299159.5},  // last Julian day
+      {1900, 1, 1, 2415020.5},   {2000, 1, 1, 2451544.5},
+      {1582, 10, 4, 2299159.5},   // last Julian day
       {1582, 10, 15, 2299170.5},  // still counted in Julian reckoning here
       {1582, 10, 16, 2299161.5},  // first Gregorian day counted
-      {1957, 10, 4, 2436115.5},  {1988, 1, 27, 2447187.5}, {1600, 12, 31, 2305812.5},
-      {837, 4, 10, 2026871.5},   {-1, 3, 1, 1721117.5},   // 1 BC: there is no year 0
-      {-4713, 1, 1, -0.5},                               // JD 0 is noon of this day
+      {1957, 10, 4, 2436115.5},  {1988, 1, 27, 2447187.5},
+      {1600, 12, 31, 2305812.5}, {837, 4, 10, 2026871.5},
+      {-1, 3, 1, 1721117.5},  // 1 BC: there is no year 0
+      {-4713, 1, 1, -0.5},    // JD 0 is noon of this day
   };
   for (const Case& c : cases) {
     DATES d = date(c.year, c.month, c.day);
@@ -57,12 +58,12 @@ TEST(JulianDate, EpochsCountFromTheirOwnOrigins) {
     int hours, minutes, epoch;
     double value;
   } const cases[] = {
-      {date(1899, 12, 31), 0, 0, 1900, 0.0},         // noon of that day
-      {date(2000, 1, 1), 0, 0, -4713, 2451545.0},    // J2000.0
+      {date(1899, 12, 31), 0, 0, 1900, 0.0},       // noon of that day
+      {date(2000, 1, 1), 0, 0, -4713, 2451545.0},  // J2000.0
       {date(2000, 1, 1), 0, 0, 0, 2451545.0 - 1720995.0},
-      {date(1980, 1, 1), 0, 0, 1980, 0.0},           // JD 2444240.0
-      {date(1989, 9, 30), 12, 0, 1989, 0.0},         // 1989 October 1, 0h
-      {date(1989, 12, 31), 12, 0, 1990, 0.0},        // days from 1990 January 1, 0h
+      {date(1980, 1, 1), 0, 0, 1980, 0.0},     // JD 2444240.0
+      {date(1989, 9, 30), 12, 0, 1989, 0.0},   // 1989 October 1, 0h
+      {date(1989, 12, 31), 12, 0, 1990, 0.0},  // days from 1990 January 1, 0h
       {date(1990, 3, 1), 6, 36, 1990, 59.0 + 18.6 / 24},
       {date(1900, 1, 1), 18, 0, 1900, 1.75},
   };
@@ -114,12 +115,9 @@ TEST(JulianToDateTim, ConvertsDayCountsBeforeAndAfter1900) {
     long double d;
     int year, month, day, h, m, s;
   } const cases[] = {
-      {32887.25L, 1990, 1, 15, 18, 0, 0},
-      {-36523.0L, 1800, 1, 1, 12, 0, 0},
-      {0.0L, 1899, 12, 31, 12, 0, 0},
-      {-0.5L, 1899, 12, 31, 0, 0, 0},
-      {36524.5L, 2000, 1, 1, 0, 0, 0},
-      {36583.75L, 2000, 2, 29, 6, 0, 0},  // the leap day
+      {32887.25L, 1990, 1, 15, 18, 0, 0}, {-36523.0L, 1800, 1, 1, 12, 0, 0},
+      {0.0L, 1899, 12, 31, 12, 0, 0},     {-0.5L, 1899, 12, 31, 0, 0, 0},
+      {36524.5L, 2000, 1, 1, 0, 0, 0},    {36583.75L, 2000, 2, 29, 6, 0, 0},  // the leap day
   };
   for (const Case& c : cases) {
     JULIAN j{};
@@ -136,7 +134,8 @@ TEST(JulianToDateTim, ConvertsDayCountsBeforeAndAfter1900) {
 TEST(JulianToDateTim, InvertsJulianCalcOverTheSupportedYears) {
   for (int year = 1585; year <= 2100; year += 3) {
     for (int month = 1; month <= 12; ++month) {
-      for (int day : {1, 15, int{DAYS_TO_MONTH(static_cast<int16_t>(month), static_cast<int16_t>(year))}}) {
+      for (int day :
+           {1, 15, int{DAYS_TO_MONTH(static_cast<int16_t>(month), static_cast<int16_t>(year))}}) {
         DATES in = date(year, month, day);
         JULIAN j;
         JULIAN_CALC(&in, 7, 45, &j);  // 19:45 Greenwich
@@ -168,8 +167,8 @@ TEST(JulianToDateTim, BadDayCountsStayInBounds) {
 TEST(DaysToMonth, LengthsWithTheGregorianLeapRule) {
   struct Case {
     int month, year, days;
-  } const cases[] = {{2, 1900, 28}, {2, 2000, 29}, {2, 1996, 29}, {2, 1997, 28}, {0, 1990, 31},
-                     {-10, 1990, 28}, {4, 1990, 30}, {12, 1990, 31}, {2, -4, 29}, {2, -1, 28}};
+  } const cases[] = {{2, 1900, 28},   {2, 2000, 29}, {2, 1996, 29},  {2, 1997, 28}, {0, 1990, 31},
+                     {-10, 1990, 28}, {4, 1990, 30}, {12, 1990, 31}, {2, -4, 29},   {2, -1, 28}};
   for (const Case& c : cases)
     EXPECT_EQ(DAYS_TO_MONTH(static_cast<int16_t>(c.month), static_cast<int16_t>(c.year)), c.days)
         << c.month << "/" << c.year;
@@ -185,9 +184,9 @@ TEST(BadDate, MonthsDaysAndTheYearsBefore1585) {
     DATES d;
     int result;
   } const cases[] = {
-      {date(1900, 2, 29), 2}, {date(2000, 2, 29), 0}, {date(1500, 2, 29), 0},
-      {date(1500, 2, 30), 0}, {date(1500, 2, 32), 2}, {date(1990, 13, 1), 1},
-      {date(1990, 0, 1), 1},  {date(1990, 4, 31), 2}, {date(1990, 4, 30), 0},
+      {date(1900, 2, 29), 2}, {date(2000, 2, 29), 0},  {date(1500, 2, 29), 0},
+      {date(1500, 2, 30), 0}, {date(1500, 2, 32), 2},  {date(1990, 13, 1), 1},
+      {date(1990, 0, 1), 1},  {date(1990, 4, 31), 2},  {date(1990, 4, 30), 0},
       {date(1990, 1, 0), 2},  {date(1585, 12, 31), 0},
   };
   for (const Case& c : cases) {
@@ -201,9 +200,9 @@ TEST(BadTime, HourLimitDependsOnTheClock) {
     TIM t;
     int twenty_four, result;
   } const cases[] = {
-      {tim(24, 0), 1, 0}, {tim(12, 30), 0, 0}, {tim(13, 0), 0, 1}, {tim(10, 60), 0, 2},
-      {tim(10, 60), 1, 2}, {tim(-1, 0), 1, 1}, {tim(25, 0), 1, 1}, {tim(0, -1), 1, 2},
-      {tim(3, 0, 99), 1, 0},  // the second is not checked
+      {tim(24, 0), 1, 0},  {tim(12, 30), 0, 0}, {tim(13, 0), 0, 1},
+      {tim(10, 60), 0, 2}, {tim(10, 60), 1, 2}, {tim(-1, 0), 1, 1},
+      {tim(25, 0), 1, 1},  {tim(0, -1), 1, 2},  {tim(3, 0, 99), 1, 0},  // the second is not checked
   };
   for (const Case& c : cases) {
     TIM t = c.t;
@@ -217,12 +216,9 @@ TEST(AdjTime, CarriesWithFloorDivision) {
     TIM in;
     int h, m, s, days;
   } const cases[] = {
-      {tim(-1, -30, -30), 22, 29, 30, -1},
-      {tim(23, 59, 61), 0, 0, 1, 1},
-      {tim(32, 0, 0), 8, 0, 0, 1},
-      {tim(-49, 0, 0), 23, 0, 0, -3},
-      {tim(12, 0, 0), 12, 0, 0, 0},
-      {tim(32767, 32767, 32767), 10, 13, 7, 1388},
+      {tim(-1, -30, -30), 22, 29, 30, -1}, {tim(23, 59, 61), 0, 0, 1, 1},
+      {tim(32, 0, 0), 8, 0, 0, 1},         {tim(-49, 0, 0), 23, 0, 0, -3},
+      {tim(12, 0, 0), 12, 0, 0, 0},        {tim(32767, 32767, 32767), 10, 13, 7, 1388},
   };
   for (const Case& c : cases) {
     TIM t = c.in;
@@ -236,10 +232,10 @@ TEST(AdjDate, OneNormalisingStepAndTheYearClamp) {
     DATES in;
     int year, month, day, result;
   } const cases[] = {
-      {date(1999, 13, 1), 2000, 1, 1, 0},   {date(2000, 3, 0), 2000, 2, 29, 0},
-      {date(1999, 3, 0), 1999, 2, 28, 0},   {date(1990, 1, 0), 1989, 12, 31, 0},
-      {date(1990, 12, 32), 1991, 1, 1, 0},  {date(1990, 0, 15), 1989, 12, 15, 0},
-      {date(1500, 1, 1), 1585, 1, 1, -1},   {date(2100, 12, 32), 2100, 1, 1, -1},
+      {date(1999, 13, 1), 2000, 1, 1, 0},  {date(2000, 3, 0), 2000, 2, 29, 0},
+      {date(1999, 3, 0), 1999, 2, 28, 0},  {date(1990, 1, 0), 1989, 12, 31, 0},
+      {date(1990, 12, 32), 1991, 1, 1, 0}, {date(1990, 0, 15), 1989, 12, 15, 0},
+      {date(1500, 1, 1), 1585, 1, 1, -1},  {date(2100, 12, 32), 2100, 1, 1, -1},
       {date(1990, 2, 40), 1990, 3, 12, 0},  // only one month nearer
   };
   for (const Case& c : cases) {
@@ -273,7 +269,7 @@ TEST(NoonDate, GreenwichTimeCountedFromThePrecedingNoon) {
       {date(1990, 1, 1), tim(10, 0), -3, 30, 1989, 12, 31, 30, 30, 18},  // subtracts 3:30
       {date(1990, 1, 1), tim(12, 0), 0, 30, 1990, 1, 1, 12, 30, 0},      // adds 0:30
       {date(1990, 1, 1), tim(11, 59), 0, 0, 1989, 12, 31, 35, 59, 23},
-      {date(2000, 3, 1), tim(3, 0), 2, 0, 2000, 2, 29, 29, 0, 17},    // back to the leap day
+      {date(2000, 3, 1), tim(3, 0), 2, 0, 2000, 2, 29, 29, 0, 17},  // back to the leap day
       {date(2000, 12, 31), tim(20, 0), 6, 0, 2000, 12, 31, 26, 0, 14},
       {date(1990, 3, 1), tim(1, 0), -8, 0, 1990, 2, 28, 17, 0, 5},
   };

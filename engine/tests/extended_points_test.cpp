@@ -8,14 +8,49 @@
 
 namespace {
 
-enum Body { kAsc = 0, kSun, kMoon, kMercury, kVenus, kMars, kJupiter, kSaturn, kUranus,
-            kNeptune, kPluto, kNorthNode, kSouthNode, kMc };
-enum Sign { kAries = 0, kTaurus, kGemini, kCancer, kLeo, kVirgo, kLibra, kScorpio,
-            kSagittarius, kCapricorn, kAquarius, kPisces };
-enum Flag { kRuler = 1, kDetriment = 2, kExalted = 4, kExaltationDegree = 8, kFall = 16,
-            kNearSun = 32, kModernRuler = 64 };
+enum Body {
+  kAsc = 0,
+  kSun,
+  kMoon,
+  kMercury,
+  kVenus,
+  kMars,
+  kJupiter,
+  kSaturn,
+  kUranus,
+  kNeptune,
+  kPluto,
+  kNorthNode,
+  kSouthNode,
+  kMc
+};
+enum Sign {
+  kAries = 0,
+  kTaurus,
+  kGemini,
+  kCancer,
+  kLeo,
+  kVirgo,
+  kLibra,
+  kScorpio,
+  kSagittarius,
+  kCapricorn,
+  kAquarius,
+  kPisces
+};
+enum Flag {
+  kRuler = 1,
+  kDetriment = 2,
+  kExalted = 4,
+  kExaltationDegree = 8,
+  kFall = 16,
+  kNearSun = 32,
+  kModernRuler = 64
+};
 
-int minutes(int sign, int degree, int minute = 0) { return sign * 1800 + degree * 60 + minute; }
+int minutes(int sign, int degree, int minute = 0) {
+  return sign * 1800 + degree * 60 + minute;
+}
 
 // A chart whose bodies all sit far from the Sun unless a case moves one.
 class ExtendedPoints : public ::testing::Test {
@@ -45,14 +80,17 @@ TEST_F(ExtendedPoints, DignityFlagsOfTheClassicalAndModernRulers) {
     const char* what;
     int body, longitude, flags;
   } const cases[] = {
-      {"Mars at 28° Capricorn: exalted on its degree", kMars, minutes(kCapricorn, 28), kExalted | kExaltationDegree},
-      {"Mars at 28° Cancer: fall on the exaltation degree", kMars, minutes(kCancer, 28), kFall | kExaltationDegree},
+      {"Mars at 28° Capricorn: exalted on its degree", kMars, minutes(kCapricorn, 28),
+       kExalted | kExaltationDegree},
+      {"Mars at 28° Cancer: fall on the exaltation degree", kMars, minutes(kCancer, 28),
+       kFall | kExaltationDegree},
       {"Mars at 10° Capricorn", kMars, minutes(kCapricorn, 10), kExalted},
       {"Mars in Aries: ruler and modern ruler", kMars, minutes(kAries, 5), kRuler | kModernRuler},
       {"Mars in Libra: detriment", kMars, minutes(kLibra, 20, 30), kDetriment},
       {"Mars in Scorpio: no modern rulership", kMars, minutes(kScorpio, 1), 0},
       {"Mercury in Virgo: second sign", kMercury, minutes(kVirgo, 3), kRuler | kModernRuler},
-      {"Mercury at 15° Sagittarius", kMercury, minutes(kSagittarius, 15), kDetriment | kFall | kExaltationDegree},
+      {"Mercury at 15° Sagittarius", kMercury, minutes(kSagittarius, 15),
+       kDetriment | kFall | kExaltationDegree},
       {"Mercury in Pisces: detriment of Virgo", kMercury, minutes(kPisces, 2), kDetriment},
       {"Venus at 27° Pisces", kVenus, minutes(kPisces, 27), kExalted | kExaltationDegree},
       {"Venus in Taurus", kVenus, minutes(kTaurus, 0), kRuler | kModernRuler},

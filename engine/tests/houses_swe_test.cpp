@@ -52,7 +52,9 @@ const System kSystems[] = {
 };
 
 // Minutes apart on the circle.
-double apart(double a, double b) { return std::fabs(std::remainder(a - b, 21600.0)); }
+double apart(double a, double b) {
+  return std::fabs(std::remainder(a - b, 21600.0));
+}
 
 TEST(HousesAgainstSwissEphemeris, CuspsAgreeWithinEachSystemsTolerance) {
   JULIAN j{};

@@ -47,15 +47,20 @@ struct System {
 };
 
 const System kSystems[] = {
-    {"Equal House", [](int16_t* a, int16_t* m, const DEG_MIN& l) { EQUAL_HOUSE_TABLE(a, m, l.direction); }},
+    {"Equal House",
+     [](int16_t* a, int16_t* m, const DEG_MIN& l) { EQUAL_HOUSE_TABLE(a, m, l.direction); }},
     {"Koch", [](int16_t* a, int16_t* m, const DEG_MIN& l) { KOCH_HOUSE_TABLE(a, m, l.direction); }},
-    {"Placidus", [](int16_t* a, int16_t* m, const DEG_MIN& l) { PLACIDUS_HOUSE_TABLE(a, m, l.direction); }},
+    {"Placidus",
+     [](int16_t* a, int16_t* m, const DEG_MIN& l) { PLACIDUS_HOUSE_TABLE(a, m, l.direction); }},
     {"M House", [](int16_t* a, int16_t* m, const DEG_MIN& l) { M_HOUSE(a, m, l.direction); }},
-    {"Campanus", [](int16_t* a, int16_t* m, const DEG_MIN& l) {
+    {"Campanus",
+     [](int16_t* a, int16_t* m, const DEG_MIN& l) {
        DO_COMPANUS_HOUSES(a, m, l.degrees, l.minutes, l.direction);
      }},
-    {"Regiomontanus", [](int16_t* a, int16_t* m, const DEG_MIN& l) { DO_REGIOMONT_HOUSES(a, m, l.direction); }},
-    {"Morinus", [](int16_t* a, int16_t* m, const DEG_MIN& l) { DO_MORINUS_HOUSES(a, m, l.direction); }},
+    {"Regiomontanus",
+     [](int16_t* a, int16_t* m, const DEG_MIN& l) { DO_REGIOMONT_HOUSES(a, m, l.direction); }},
+    {"Morinus",
+     [](int16_t* a, int16_t* m, const DEG_MIN& l) { DO_MORINUS_HOUSES(a, m, l.direction); }},
 };
 
 class Houses : public ::testing::Test {
@@ -90,8 +95,8 @@ TEST_F(Houses, MHouseCountsFromTheMediumCoeli) {
   asc = 7777;  // not used
   mc = 0;
   M_HOUSE(&asc, &mc, 'N');
-  const int expected[13] = {3600, 5400, 7200, 9000, 10800, 12600, 14400,
-                            16200, 18000, 19800, 0, 1800, 3600};
+  const int expected[13] = {3600,  5400,  7200,  9000, 10800, 12600, 14400,
+                            16200, 18000, 19800, 0,    1800,  3600};
   Cusps c = cusps();
   for (int i = 0; i < 13; ++i) EXPECT_EQ(c[i], expected[i]) << "cusp " << i;
 }
@@ -162,9 +167,8 @@ TEST_F(Houses, EveryTableRepeatsCusp12AndKeepsOneCircle) {
           // Houses follow each other counterclockwise, each less than half a circle wide.
           for (int i = 1; i <= 12; ++i) {
             int width = apart(c[i % 12 + 1], c[i]);
-            ASSERT_TRUE(width > 0 && width < 10800)
-                << system.name << " lat " << lat << dir << " s " << sec << " house " << i
-                << " width " << width;
+            ASSERT_TRUE(width > 0 && width < 10800) << system.name << " lat " << lat << dir << " s "
+                                                    << sec << " house " << i << " width " << width;
           }
         }
       }

@@ -8,7 +8,9 @@ namespace {
 
 using velmo::testing::julian_of;
 
-int wrap(int m) { return ((m % 21600) + 21600) % 21600; }
+int wrap(int m) {
+  return ((m % 21600) + 21600) % 21600;
+}
 
 TEST(MoonMinutes, NodeAtTheEpochOf1900) {
   JULIAN j = julian_of(2415020.0L);

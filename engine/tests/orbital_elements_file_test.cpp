@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -139,7 +140,10 @@ class ElementsFileInUse : public ::testing::Test {
   }
 
   void write(const std::vector<std::uint8_t>& bytes) {
-    ASSERT_TRUE(velmo::platform::write_file_atomic(path_, bytes));
+    std::FILE* f = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
   }
   std::vector<std::uint8_t> with_value(int record, int offset, double v) {
     std::vector<std::uint8_t> bytes = good_;
@@ -273,6 +277,8 @@ TEST_F(ElementsFileInUse, AFolderInPlaceOfTheFileIsReported) {
   auto& messages = velmo::testing::recorded_messages().messages;
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, "ERROR!!");
+  // Reading a folder fails with the system's error number 21, which has no text of its own.
+  EXPECT_EQ(messages[0].text, "UNDEFINED ERROR #21--Call Technical Support With This Error!");
 }
 
 }  // namespace

@@ -144,15 +144,15 @@ TEST(PlanetMinutes, EveryOuterPlanetIsRetrogradeAtOppositionAndDirectAtConjuncti
       if (off(e1, 10800) < off(e0, 10800) && off(e1, 10800) <= off(e2, 10800) &&
           off(e1, 10800) < 120) {
         ++oppositions[p];
-        EXPECT_EQ(now.retrograde[p], 1) << "planet " << p << " at opposition, JD "
-                                        << static_cast<double>(jd - 1);
+        EXPECT_EQ(now.retrograde[p], 1)
+            << "planet " << p << " at opposition, JD " << static_cast<double>(jd - 1);
       }
       const int c0 = std::min(e0, 21600 - e0), c1 = std::min(e1, 21600 - e1),
                 c2 = std::min(e2, 21600 - e2);
       if (c1 < c0 && c1 <= c2 && c1 < 120) {
         ++conjunctions[p];
-        EXPECT_EQ(now.retrograde[p], 0) << "planet " << p << " at conjunction, JD "
-                                        << static_cast<double>(jd - 1);
+        EXPECT_EQ(now.retrograde[p], 0)
+            << "planet " << p << " at conjunction, JD " << static_cast<double>(jd - 1);
       }
     }
     before = now;
@@ -207,8 +207,8 @@ constexpr long double kStart = velmo::engine::kPlutoTableStartJd;
 constexpr long double kEnd = velmo::engine::kPlutoTableEndJd;
 
 TEST(PlutoTable, NoCorrectionOutsideItsSpan) {
-  for (long double jd : {kStart - 0.01L, kStart - 5000, 2300000.0L, kEnd + 0.01L, kEnd + 100,
-                         2488069.5L}) {
+  for (long double jd :
+       {kStart - 0.01L, kStart - 5000, 2300000.0L, kEnd + 0.01L, kEnd + 100, 2488069.5L}) {
     EXPECT_FALSE(velmo::engine::pluto_table_correction(jd).has_value()) << static_cast<double>(jd);
     for (long double l : {-0.5L, 0.3L, 2.0L, 7.0L})
       EXPECT_EQ(velmo::engine::pluto_corrected_longitude(jd, l, 1.0L), l);
@@ -235,14 +235,15 @@ TEST_P(PlutoTableTest, SamplePointsGiveTheirEntryAndMidpointsTheMean) {
       << "day " << static_cast<double>(days);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, PlutoTableTest,
-    ::testing::Values(TableCase{39400, 0}, TableCase{39500, -1.0L / 30},
-                      TableCase{39600, -1.0L / 30}, TableCase{46500, 1.0L / 30},
-                      TableCase{46700, 0}, TableCase{39450, -1.0L / 60},
-                      TableCase{39550, -1.0L / 30}, TableCase{46450, 1.0L / 60},
-                      TableCase{46650, 1.0L / 60}, TableCase{39425, -1.0L / 120},
-                      TableCase{46675, 1.0L / 120}));
+INSTANTIATE_TEST_SUITE_P(Entries, PlutoTableTest,
+                         ::testing::Values(TableCase{39400, 0}, TableCase{39500, -1.0L / 30},
+                                           TableCase{39600, -1.0L / 30},
+                                           TableCase{46500, 1.0L / 30}, TableCase{46700, 0},
+                                           TableCase{39450, -1.0L / 60},
+                                           TableCase{39550, -1.0L / 30},
+                                           TableCase{46450, 1.0L / 60}, TableCase{46650, 1.0L / 60},
+                                           TableCase{39425, -1.0L / 120},
+                                           TableCase{46675, 1.0L / 120}));
 
 TEST(PlutoTable, CorrectionIsTakenOffAndPartlyGivenBackByElongation) {
   const long double jd = kStart + 46500;  // q = 1/30 degree
@@ -252,10 +253,10 @@ TEST(PlutoTable, CorrectionIsTakenOffAndPartlyGivenBackByElongation) {
     long double l;
     long double expected;
   } cases[] = {
-      {earth + 0.5L, earth + 0.5L - q + q / 4},   // l - q - earth < 1.32
-      {earth - 2.0L, earth - 2.0L - q + q / 4},   // negative differences count as below 1.32
-      {earth + 1.40L, earth + 1.40L - q + q / 7}, // 1.32 .. 1.48
-      {earth + 1.60L, earth + 1.60L - q},         // from 1.48 on
+      {earth + 0.5L, earth + 0.5L - q + q / 4},    // l - q - earth < 1.32
+      {earth - 2.0L, earth - 2.0L - q + q / 4},    // negative differences count as below 1.32
+      {earth + 1.40L, earth + 1.40L - q + q / 7},  // 1.32 .. 1.48
+      {earth + 1.60L, earth + 1.60L - q},          // from 1.48 on
       {earth + 5.0L, earth + 5.0L - q},
   };
   for (const auto& c : cases)

@@ -24,7 +24,9 @@ TIM tim(int h, int m, int s) {
 DEG_MIN coord(int d, int m, char dir) {
   return DEG_MIN{static_cast<int16_t>(d), static_cast<int16_t>(m), dir};
 }
-int seconds_of(const TIM& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
+int seconds_of(const TIM& t) {
+  return (t.hour * 60 + t.minute) * 60 + t.second;
+}
 
 void set_obliquity_for(double centuries) {
   JULIAN j{};
@@ -48,7 +50,8 @@ TEST(SetupObliquity, CubicInCenturiesSince1900) {
 // method agrees to about 0.1 s; allowed 1 s.
 TEST(GreenwichSidereal, ZeroHourValueAgreesWithTheAlmanac) {
   double expected = 6 + 39 / 60.0 + 52.2707 / 3600;
-  double ours = velmo::engine::hours_into_day(velmo::engine::greenwich_sidereal_0h(date(2000, 1, 1)));
+  double ours =
+      velmo::engine::hours_into_day(velmo::engine::greenwich_sidereal_0h(date(2000, 1, 1)));
   EXPECT_NEAR(ours, expected, 1.0 / 3600) << "difference " << (ours - expected) * 3600 << " s";
 }
 

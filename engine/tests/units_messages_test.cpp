@@ -27,8 +27,8 @@ TEST(Rads2Mins, TruncatesTowardZeroAfterAddingOneHundredthAndKeepsOutOfCircleCou
     int minutes;
   } const cases[] = {
       {0.0, 0},
-      {2 * kPi - 1e-7, 21600},     // within 0.01' below the full circle
-      {-0.1, -343},                // -343.76 + 0.01 truncated toward zero
+      {2 * kPi - 1e-7, 21600},  // within 0.01' below the full circle
+      {-0.1, -343},             // -343.76 + 0.01 truncated toward zero
       {kPi, 10800},
       {kPi / 2, 5400},
       {1.0 * kDegree / 60 - 1e-9, 1},  // 0.99999...' + 0.01 reaches 1
@@ -50,8 +50,8 @@ TEST(Div2Minutes, DirectionOfTheVectorFromThePlusXAxis) {
     double y, x;
     int minutes;
   } const cases[] = {
-      {0, 0, 0},      {1, 0, 5400},  {-1, 0, 16200}, {0, -1, 10800},
-      {-1, 1, 18900}, {1, 1, 2700},  {1, -1, 8100},  {-1, -1, 13500},
+      {0, 0, 0},      {1, 0, 5400}, {-1, 0, 16200}, {0, -1, 10800},
+      {-1, 1, 18900}, {1, 1, 2700}, {1, -1, 8100},  {-1, -1, 13500},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DIV_2_MINUTES(c.y, c.x), c.minutes) << "y " << c.y << " x " << c.x;

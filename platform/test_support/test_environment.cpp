@@ -24,8 +24,8 @@ class Environment : public ::testing::Environment {
     ::setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
     ::setenv("VELMO_INI", (g_home + "/config/velmo/VELMOW.INI").c_str(), 1);
     std::filesystem::create_directories(g_home + "/config/velmo");
-    // Tests find the build's data folder through VELMO_MAIN, whatever folder ctest runs them in.
-    if (const char* data = std::getenv("VELMO_TEST_DATA")) ::setenv("VELMO_MAIN", data, 1);
+    // Tests find the build's data folder through VELMO_MAIN.
+    ::setenv("VELMO_MAIN", build_data_directory().c_str(), 1);
     g_sink = new platform::RecordingSink;
     platform::set_message_sink(g_sink);
   }
@@ -66,12 +66,12 @@ platform::RecordingSink& recorded_messages() { return *g_sink; }
 
 std::string build_data_directory() {
   const char* d = std::getenv("VELMO_TEST_DATA");
-  return d ? d : "";
+  return d ? d : VELMO_BUILD_DATA_DIR;
 }
 
 std::string source_directory() {
   const char* d = std::getenv("VELMO_SOURCE_DIR");
-  return d ? d : "";
+  return d ? d : VELMO_SOURCE_ROOT;
 }
 
 }  // namespace velmo::testing

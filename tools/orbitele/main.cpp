@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: error: %s\n", source.c_str(), parsed.error.c_str());
     return 1;
   }
-  if (!velmo::platform::write_file_atomic(output, velmo::engine::encode_orbital_elements(parsed.table))) {
+  if (!velmo::platform::write_file_atomic(output,
+                                          velmo::engine::encode_orbital_elements(parsed.table))) {
     std::fprintf(stderr, "%s: error: cannot write the file\n", output.c_str());
     return 1;
   }

@@ -16,12 +16,27 @@ using engine::OrbitalElementsRecord;
 constexpr int kValueCount = 21;
 
 // The value names in record order.
-constexpr std::array<const char*, kValueCount> kValueNames = {
-    "L0",           "L1",           "L2",           "L3",           "perihelion0",
-    "perihelion1",  "perihelion2",  "perihelion3",  "eccentricity0", "eccentricity1",
-    "eccentricity2", "eccentricity3", "inclination0", "inclination1", "inclination2",
-    "inclination3", "node0",        "node1",        "node2",        "node3",
-    "a"};
+constexpr std::array<const char*, kValueCount> kValueNames = {"L0",
+                                                              "L1",
+                                                              "L2",
+                                                              "L3",
+                                                              "perihelion0",
+                                                              "perihelion1",
+                                                              "perihelion2",
+                                                              "perihelion3",
+                                                              "eccentricity0",
+                                                              "eccentricity1",
+                                                              "eccentricity2",
+                                                              "eccentricity3",
+                                                              "inclination0",
+                                                              "inclination1",
+                                                              "inclination2",
+                                                              "inclination3",
+                                                              "node0",
+                                                              "node1",
+                                                              "node2",
+                                                              "node3",
+                                                              "a"};
 
 double& value_slot(OrbitalElementsRecord& r, int index) {
   if (index < 4) return r.mean_longitude[index];
@@ -34,7 +49,8 @@ double& value_slot(OrbitalElementsRecord& r, int index) {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -80,7 +96,8 @@ class Parser {
     line = trim(line);
     if (line.empty()) return true;
     if (line.front() == '[') return parse_header(line, n);
-    if (planet_ < 0) return fail(n, "a value outside any planet's block: \"" + std::string(line) + "\"");
+    if (planet_ < 0)
+      return fail(n, "a value outside any planet's block: \"" + std::string(line) + "\"");
     return parse_value(line, n);
   }
 
@@ -115,7 +132,8 @@ class Parser {
     if (!text.empty() && *first == '+') ++first;  // from_chars takes no plus sign
     auto [ptr, ec] = std::from_chars(first, last, v);
     if (text.empty() || ec != std::errc() || ptr != last)
-      return fail(n, "\"" + std::string(text) + "\" is not a number (value " + std::string(name) + ")");
+      return fail(
+          n, "\"" + std::string(text) + "\" is not a number (value " + std::string(name) + ")");
     if (!std::isfinite(v) || std::fabs(v) > engine::kMaxElementMagnitude)
       return fail(n, "value " + std::string(name) + " = " + std::string(text) + " is out of range");
     if (name == "a" && !(v > 0)) return fail(n, "the semi-major axis a must be positive");
@@ -146,6 +164,8 @@ class Parser {
 
 }  // namespace
 
-ParseResult parse_orbital_elements(std::string_view text) { return Parser().run(text); }
+ParseResult parse_orbital_elements(std::string_view text) {
+  return Parser().run(text);
+}
 
 }  // namespace velmo::orbitele

@@ -48,12 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"an override replaces every orb", 0, 500, 600, 5, 0, 500},
         PairCase{"over 0 Aries", 21500, 100, 0, 5, 0, 200}));
 
-ChartBodies spread_chart() {
-  // Bodies far apart from each other so that only the pairs a test places produce aspects.
+// Every body parked at one place; a test moves the bodies it looks at away from it.
+ChartBodies parked_chart() {
   ChartBodies b;
-  const int lon[kBodyCount] = {17, 1013, 2029, 3041, 4057, 5063, 6079, 7091, 8103,
-                               9119, 10133, 11149, 12161, 13177, 14189, 15199, 16217, 17231};
-  for (int i = 0; i < kBodyCount; ++i) b[i].longitude = static_cast<std::int16_t>(lon[i] * 1.2);
+  for (int i = 0; i < kBodyCount; ++i) b[i].longitude = 10000;
   return b;
 }
 
@@ -61,6 +59,12 @@ std::vector<int> partners(const ChartBodies& b, int body) {
   std::vector<int> out;
   for (const ASPECT_ENTRY& e : b.aspects(body)) out.push_back(e.other);
   return out;
+}
+
+bool has_partner(const ChartBodies& b, int body, int partner) {
+  for (int p : partners(b, body))
+    if (p == partner) return true;
+  return false;
 }
 
 class AspectSearch : public ::testing::Test {
@@ -73,7 +77,7 @@ class AspectSearch : public ::testing::Test {
 };
 
 TEST_F(AspectSearch, QuincunxNeedsExtendedAspects) {
-  ChartBodies b = spread_chart();
+  ChartBodies b = parked_chart();
   b[kSun].longitude = 0;
   b[kMoon].longitude = 9000;  // 150 deg
   find_aspects(b, b, cusps, 0, Pairing::kWithinChart, settings);
@@ -89,7 +93,7 @@ TEST_F(AspectSearch, ADisabledFirstMatchHidesALaterOne) {
   settings.table[0] = {0, 0, 3000};  // a conjunction reaching 50 deg, disabled
   settings.enabled[0] = 0;
   settings.table[1] = {1, 3600, 1000};
-  ChartBodies b = spread_chart();
+  ChartBodies b = parked_chart();
   b[kSun].longitude = 0;
   b[kMoon].longitude = 2700;  // 45 deg: inside both ranges
   find_aspects(b, b, cusps, 0, Pairing::kWithinChart, settings);
@@ -126,7 +130,7 @@ TEST_F(AspectSearch, AListKeepsItsFirstTwentyEntries) {
 
 TEST_F(AspectSearch, AxesAreNeverAspects) {
   settings.cusp_aspects = 1;
-  ChartBodies b = spread_chart();
+  ChartBodies b = parked_chart();
   b[kNorthNode].longitude = 3000;
   b[kSouthNode].longitude = 13800;
   b[kMediumCoeli].longitude = 5000;
@@ -138,14 +142,20 @@ TEST_F(AspectSearch, AxesAreNeverAspects) {
   cusps[10] = 5000;
   cusps[11] = 100;  // the Ascendant still aspects other cusps
   find_aspects(b, b, cusps, kOptHouses | kOptExtendedAspects, Pairing::kWithinChart, settings);
-  EXPECT_EQ(partners(b, kNorthNode), std::vector<int>{});
-  EXPECT_EQ(partners(b, kMediumCoeli), std::vector<int>{});
-  EXPECT_EQ(partners(b, kImmumCoeli), std::vector<int>{});
-  EXPECT_EQ(partners(b, kAscendant), std::vector<int>{cusp_point(11)});
+  EXPECT_FALSE(has_partner(b, kNorthNode, kSouthNode));
+  EXPECT_FALSE(has_partner(b, kMediumCoeli, kImmumCoeli));
+  EXPECT_FALSE(has_partner(b, kMediumCoeli, cusp_point(10)));
+  EXPECT_FALSE(has_partner(b, kImmumCoeli, cusp_point(4)));
+  EXPECT_FALSE(has_partner(b, kAscendant, cusp_point(1)));
+  EXPECT_FALSE(has_partner(b, kAscendant, cusp_point(7)));
+  EXPECT_TRUE(has_partner(b, kAscendant, cusp_point(11)));  // other cusps still count
+  // The same positions with the pairs' exclusions lifted would have matched.
+  EXPECT_TRUE(pair_test(settings, 3000, 13800, 0, 13));
+  EXPECT_TRUE(pair_test(settings, 100, 10900, 0, 13));
 }
 
 TEST_F(AspectSearch, CuspsNeedHousesAndTheCuspSetting) {
-  ChartBodies b = spread_chart();
+  ChartBodies b = parked_chart();
   b[kSun].longitude = 1000;
   cusps[3] = 1030;
   settings.cusp_orb = 60;
@@ -162,13 +172,19 @@ TEST_F(AspectSearch, CuspsNeedHousesAndTheCuspSetting) {
 }
 
 TEST_F(AspectSearch, OrbsOfNonPlanets) {
-  ChartBodies b = spread_chart();
+  ChartBodies b = parked_chart();
   b[kAscendant].longitude = 0;
   b[kSun].longitude = 310;  // within 7 deg, but a non-planet with a planet allows 5 deg
   b[kMoon].longitude = 21300;
   find_aspects(b, b, cusps, 0, Pairing::kWithinChart, settings);
-  EXPECT_EQ(partners(b, kAscendant), std::vector<int>{kMoon});
-  EXPECT_EQ(partners(b, kSun), std::vector<int>{kMoon});  // planets keep 7 deg: 610' apart is 10 deg... no
+  EXPECT_EQ(partners(b, kAscendant), std::vector<int>{kMoon});  // 300' counts, 310' does not
+  EXPECT_TRUE(partners(b, kSun).empty());  // the Moon is 610' from the Sun
+  settings.non_planet_orb = 60;  // a non-planet partner: the setting's orb
+  b[kMediumCoeli].longitude = 370;
+  b[kImmumCoeli].longitude = 371;
+  find_aspects(b, b, cusps, 0, Pairing::kWithinChart, settings);
+  EXPECT_TRUE(has_partner(b, kSun, kMediumCoeli));
+  EXPECT_FALSE(has_partner(b, kSun, kImmumCoeli));
 }
 
 TEST_F(AspectSearch, NoBirthTimeLeavesTheAscendantOut) {
@@ -181,7 +197,7 @@ TEST_F(AspectSearch, NoBirthTimeLeavesTheAscendantOut) {
 }
 
 TEST_F(AspectSearch, VertexAndEastPointOnlyWithBit11) {
-  ChartBodies b = spread_chart();
+  ChartBodies b = parked_chart();
   b[kSun].longitude = 0;
   b[kPartOfFortune].longitude = 0;
   b[kVertex].longitude = 0;
@@ -195,8 +211,8 @@ TEST_F(AspectSearch, VertexAndEastPointOnlyWithBit11) {
 }
 
 TEST_F(AspectSearch, BetweenTwoChartsEveryPartnerFromTheAscendant) {
-  ChartBodies a = spread_chart();
-  ChartBodies other = spread_chart();
+  ChartBodies a = parked_chart();
+  ChartBodies other = parked_chart();
   a[kSun].longitude = 500;
   other[kAscendant].longitude = 500;
   other[kSun].longitude = 500 + 7200;  // a trine to the Sun, from the other chart's own Sun

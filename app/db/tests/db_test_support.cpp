@@ -7,13 +7,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::db::testing {
 
 std::vector<std::uint8_t> file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return platform::read_file(path).value_or(std::vector<std::uint8_t>{});
 }
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -30,9 +30,6 @@ std::vector<std::uint8_t> key_record(const std::string& key, int length = 0);
 class KeyRecordDb : public KEYED_DB {
  public:
   KeyRecordDb(const std::string& dir, const std::string& base = "TEST");
-  using KEYED_DB::make_key;
-
- protected:
   std::optional<std::string> make_key(std::span<const std::uint8_t> record) const override;
 };
 

@@ -167,7 +167,10 @@ TEST(GraphicFile, WrittenFileReadsBack) {
 TEST(GraphicFile, WriteFailureIsReportedAndRemovesTheEntry) {
   auto sample = make_sample_chart(SampleKind::kNatal);
   bool removed = false;
-  const std::string path = velmo::testing::temp_home() + "/no/such/folder/NATAL1.GRA";
+  // The folder is a plain file, so nothing can be created in it.
+  const std::string blocker = velmo::testing::fresh_directory("blocked") + "/folder";
+  ASSERT_TRUE(platform::write_file_atomic(blocker, std::string("x")));
+  const std::string path = blocker + "/NATAL1.GRA";
   EXPECT_EQ(write_graphic_file(path, sample->input, [&] { removed = true; }), -1);
   EXPECT_TRUE(removed);
   ASSERT_EQ(velmo::testing::recorded_messages().messages.size(), 1u);

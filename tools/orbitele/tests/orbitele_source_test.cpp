@@ -21,13 +21,31 @@ std::string shipped_source() {
 // A complete block with every value; `skip` leaves one name out, `extra` is added at the end.
 std::string block(const std::string& planet, const std::string& skip = "",
                   const std::string& extra = "") {
-  static const char* const kNames[] = {
-      "L0", "L1", "L2", "L3", "perihelion0", "perihelion1", "perihelion2", "perihelion3",
-      "eccentricity0", "eccentricity1", "eccentricity2", "eccentricity3", "inclination0",
-      "inclination1", "inclination2", "inclination3", "node0", "node1", "node2", "node3", "a"};
+  static const char* const kNames[] = {"L0",
+                                       "L1",
+                                       "L2",
+                                       "L3",
+                                       "perihelion0",
+                                       "perihelion1",
+                                       "perihelion2",
+                                       "perihelion3",
+                                       "eccentricity0",
+                                       "eccentricity1",
+                                       "eccentricity2",
+                                       "eccentricity3",
+                                       "inclination0",
+                                       "inclination1",
+                                       "inclination2",
+                                       "inclination3",
+                                       "node0",
+                                       "node1",
+                                       "node2",
+                                       "node3",
+                                       "a"};
   std::string out = "[" + planet + "]\n";
   for (const char* name : kNames)
-    if (skip != name) out += std::string(name) + " = " + (std::string(name) == "a" ? "1.5" : "0.1") + "\n";
+    if (skip != name)
+      out += std::string(name) + " = " + (std::string(name) == "a" ? "1.5" : "0.1") + "\n";
   return out + extra;
 }
 
@@ -40,7 +58,9 @@ std::string first_blocks(int count) {
   return out;
 }
 
-std::string all_blocks() { return first_blocks(8); }
+std::string all_blocks() {
+  return first_blocks(8);
+}
 
 TEST(OrbiteleSource, ShippedSourceGivesThePublishedValues) {
   auto parsed = parse_orbital_elements(shipped_source());
@@ -70,7 +90,9 @@ struct BadSource {
   const char* message_part;
 };
 
-void PrintTo(const BadSource& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadSource& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class OrbiteleBadSource : public ::testing::TestWithParam<BadSource> {};
 
@@ -87,18 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, OrbiteleBadSource,
     ::testing::Values(
         BadSource{"value before any block", "L0 = 1\n" + all_blocks(), 1, "outside"},
-        BadSource{"unknown name", block("Mercury", "", "L4 = 1\n"), 23, "unknown value name \"L4\""},
+        BadSource{"unknown name", block("Mercury", "", "L4 = 1\n"), 23,
+                  "unknown value name \"L4\""},
         BadSource{"duplicate name", block("Mercury", "", "a = 2\n"), 23, "given twice"},
         BadSource{"missing name", block("Mercury", "node2") + block("Venus"), 1, "no value node2"},
-        BadSource{"missing name in the last block",
-                  all_blocks().substr(0, all_blocks().size() - 8), 155, "no value a"},
+        BadSource{"missing name in the last block", all_blocks().substr(0, all_blocks().size() - 8),
+                  155, "no value a"},
         BadSource{"not a number", block("Mercury", "L1", "L1 = 415.2x\n"), 22, "not a number"},
         BadSource{"empty value", block("Mercury", "L1", "L1 =\n"), 22, "not a number"},
         BadSource{"NaN", block("Mercury", "L1", "L1 = nan\n"), 22, "out of range"},
         BadSource{"huge value", block("Mercury", "L1", "L1 = 1e300\n"), 22, "out of range"},
         BadSource{"no equals sign", block("Mercury", "L1", "L1 415\n"), 22, "name = value"},
-        BadSource{"eccentricity of 1", block("Mercury", "eccentricity0", "eccentricity0 = 1\n"),
-                  22, "eccentricity"},
+        BadSource{"eccentricity of 1", block("Mercury", "eccentricity0", "eccentricity0 = 1\n"), 22,
+                  "eccentricity"},
         BadSource{"zero semi-major axis", block("Mercury", "a", "a = 0\n"), 22, "semi-major"},
         BadSource{"planets out of order", block("Mercury") + block("Mars"), 23,
                   "expected block [Venus], found [Mars]"},

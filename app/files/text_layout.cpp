@@ -1,0 +1,114 @@
+// Paragraph layout.
+#include "app/files/text_layout.h"
+
+#include "app/reports/report_text.h"
+
+namespace velmo::files {
+namespace {
+
+struct Item {
+  std::uint8_t style;
+  int x;
+  char c;
+};
+
+void flush(std::vector<Item>& items, std::vector<LayoutLine>& lines) {
+  LayoutLine line;
+  for (const Item& it : items) {
+    if (it.x < 0 && !line.runs.empty())
+      line.runs.back().text.push_back(it.c);
+    else
+      line.runs.push_back({it.style, it.x < 0 ? 0 : it.x, std::string(1, it.c)});
+  }
+  lines.push_back(std::move(line));
+  items.clear();
+}
+
+}  // namespace
+
+std::vector<LayoutLine> layout_paragraph(std::string_view p, std::uint8_t style, int width,
+                                         int column_unit, const CharWidth& char_width,
+                                         int max_lines) {
+  std::vector<LayoutLine> lines;
+  std::vector<Item> items;  // x == -1: follows the previous item directly
+  std::size_t i = 0;
+  std::size_t line_start = 0;
+  int pos = 0;
+  bool skip_blanks = false;
+  struct Break {
+    std::size_t resume = 0;  // byte after the blank
+    std::size_t items = 0;   // items before the blank
+    std::uint8_t style = 0;
+    bool valid = false;
+  } last_break;
+  bool moved = true;  // the next item starts a run (line start or after a column move)
+
+  auto end_line = [&] {
+    flush(items, lines);
+    pos = 0;
+    moved = true;
+    last_break = Break{};
+    return max_lines > 0 && static_cast<int>(lines.size()) >= max_lines;
+  };
+
+  while (i < p.size()) {
+    const unsigned char b = static_cast<unsigned char>(p[i]);
+    if (b == '\n') {
+      ++i;
+      if (end_line()) return lines;
+      line_start = i;
+      skip_blanks = false;
+      continue;
+    }
+    bool on = false;
+    if (std::uint8_t flag = reports::style_flag_of(b, &on)) {
+      style = on ? (style | flag) : (style & ~flag);
+      moved = true;
+      ++i;
+      continue;
+    }
+    if (b == '|') {
+      const int c = i + 1 < p.size() ? static_cast<unsigned char>(p[i + 1]) : 0;
+      i += 2;
+      pos = c * column_unit;
+      moved = true;
+      skip_blanks = false;
+      continue;
+    }
+    std::size_t next = i + 1;
+    unsigned char c = b;
+    if (b == '~' && i + 1 < p.size()) {
+      c = static_cast<unsigned char>(p[i + 1]);
+      next = i + 2;
+    }
+    if (c == ' ' && skip_blanks) {
+      i = next;
+      continue;
+    }
+    skip_blanks = false;
+    const int w = char_width(style, c);
+    if (pos + w > width && !items.empty()) {
+      if (last_break.valid && last_break.resume > line_start) {
+        items.resize(last_break.items);
+        while (!items.empty() && items.back().c == ' ') items.pop_back();
+        i = last_break.resume;
+        style = last_break.style;
+        if (end_line()) return lines;
+        line_start = i;
+        skip_blanks = true;
+        continue;
+      }
+      if (end_line()) return lines;
+      line_start = i;
+    }
+    items.push_back({style, moved ? pos : -1, static_cast<char>(c)});
+    moved = false;
+    pos += w;
+    i = next;
+    if (c == ' ') last_break = Break{i, items.size() - 1, style, true};
+  }
+  if (!items.empty() || lines.empty()) flush(items, lines);
+  return lines;
+}
+
+}  // namespace velmo::files
