@@ -1,6 +1,7 @@
 // velmo chart: computes a natal chart from birth data given by options or from a session file and
 // prints it as a person reads it, as one JSON object (--json), or one chart per JSON line of
 // stdin (--jsonl).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -35,8 +36,8 @@ struct ChartArgs {
   int person = 1;
   bool sample = false;
   std::optional<unsigned> flags;
-  bool sidereal = false, houses = false, aspects = false, extended_aspects = false,
-       summary = false, misc = false, print_text = false, vertex = false, extended_info = false;
+  bool sidereal = false, houses = false, aspects = false, extended_aspects = false, summary = false,
+       misc = false, print_text = false, vertex = false, extended_info = false;
   bool json = false, jsonl = false;
 };
 
@@ -44,7 +45,8 @@ struct ChartArgs {
 std::optional<int> digits(const std::string& s, std::size_t& at, std::size_t max_digits) {
   std::size_t start = at;
   int v = 0;
-  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) && at - start < max_digits)
+  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) &&
+         at - start < max_digits)
     v = v * 10 + (s[at++] - '0');
   if (at == start) return std::nullopt;
   return v;
@@ -58,7 +60,8 @@ bool parse_date(const std::string& s, DATES& d) {
   if (!m || at >= s.size() || s[at++] != '-') return false;
   auto day = digits(s, at, 2);
   if (!day || at != s.size()) return false;
-  d = {static_cast<std::int16_t>(*m), static_cast<std::int16_t>(*day), static_cast<std::int16_t>(*y)};
+  d = {static_cast<std::int16_t>(*m), static_cast<std::int16_t>(*day),
+       static_cast<std::int16_t>(*y)};
   return true;
 }
 
@@ -75,7 +78,8 @@ bool parse_time(const std::string& s, TIM& t) {
     if (!v || at != s.size()) return false;
     sec = *v;
   }
-  t = {static_cast<std::int16_t>(*h), static_cast<std::int16_t>(*m), static_cast<std::int16_t>(sec)};
+  t = {static_cast<std::int16_t>(*h), static_cast<std::int16_t>(*m),
+       static_cast<std::int16_t>(sec)};
   return true;
 }
 
@@ -89,15 +93,18 @@ bool parse_zone(const std::string& s, int& hours, int& minutes, std::string& err
   if (h && at < s.size()) {
     if (s[at++] != ':') h.reset();
     auto v = digits(s, at, 2);
-    if (!v || at != s.size()) h.reset();
-    else m = *v;
+    if (!v || at != s.size())
+      h.reset();
+    else
+      m = *v;
   }
   if (!h || m > 59) {
     error = "--zone must be hours or hours:minutes, for example 5, 5:30 or -3:30";
     return false;
   }
   if (negative && *h == 0 && m != 0) {
-    error = "--zone " + s + ": a zone less than one hour east of Greenwich cannot be kept (the "
+    error = "--zone " + s +
+            ": a zone less than one hour east of Greenwich cannot be kept (the "
             "minutes take the sign of the hours)";
     return false;
   }
@@ -123,8 +130,8 @@ std::optional<int> parse_house(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (s.size() == 1 && s[0] >= '0' && s[0] <= '6') return s[0] - '0';
   static const std::pair<const char*, int> kNames[] = {
-      {"equal", 0},         {"equal-house", 0},   {"koch", 1},    {"placidus", 2},
-      {"m-house", 3},       {"mhouse", 3},        {"campanus", 4}, {"regiomontanus", 5},
+      {"equal", 0},         {"equal-house", 0}, {"koch", 1},     {"placidus", 2},
+      {"m-house", 3},       {"mhouse", 3},      {"campanus", 4}, {"regiomontanus", 5},
       {"regiomantanus", 5}, {"morinus", 6}};
   for (const auto& [name, n] : kNames)
     if (s == name) return n;
@@ -148,8 +155,12 @@ nlohmann::json request_json(const DATES& date, const TIM& time, int zone_hours, 
   in["birth_time"] = {{"hour", time.hour}, {"minute", time.minute}, {"second", time.second}};
   in["zone_hours"] = zone_hours;
   in["zone_minutes"] = zone_minutes;
-  in["latitude"] = {{"degrees", lat.degrees}, {"minutes", lat.minutes}, {"direction", std::string(1, lat.direction)}};
-  in["longitude"] = {{"degrees", lon.degrees}, {"minutes", lon.minutes}, {"direction", std::string(1, lon.direction)}};
+  in["latitude"] = {{"degrees", lat.degrees},
+                    {"minutes", lat.minutes},
+                    {"direction", std::string(1, lat.direction)}};
+  in["longitude"] = {{"degrees", lon.degrees},
+                     {"minutes", lon.minutes},
+                     {"direction", std::string(1, lon.direction)}};
   return in;
 }
 
@@ -170,20 +181,27 @@ std::uint16_t switch_bits(const ChartArgs& a) {
 // The chart request from the birth options; false after reporting what is wrong.
 bool request_from_options(const ChartArgs& a, chart::ChartRequest& r) {
   std::string missing;
-  for (auto [value, option] : {std::pair{&a.date, "--date"}, {&a.time, "--time"}, {&a.zone, "--zone"},
-                               {&a.latitude, "--lat"}, {&a.longitude, "--lon"}})
+  for (auto [value, option] : {std::pair{&a.date, "--date"},
+                               {&a.time, "--time"},
+                               {&a.zone, "--zone"},
+                               {&a.latitude, "--lat"},
+                               {&a.longitude, "--lon"}})
     if (value->empty()) missing += std::string(missing.empty() ? "" : ", ") + option;
-  if (!missing.empty()) return fail("birth data needs " + missing + " (or --session FILE, or --sample)");
+  if (!missing.empty())
+    return fail("birth data needs " + missing + " (or --session FILE, or --sample)");
   DATES date{};
   if (!parse_date(a.date, date)) return fail("--date must be YYYY-MM-DD, for example 1990-01-15");
   TIM time{};
-  if (!parse_time(a.time, time)) return fail("--time must be HH:MM or HH:MM:SS (24-hour), for example 10:30");
+  if (!parse_time(a.time, time))
+    return fail("--time must be HH:MM or HH:MM:SS (24-hour), for example 10:30");
   int zh = 0, zm = 0;
   std::string error;
   if (!parse_zone(a.zone, zh, zm, error)) return fail(error);
   DEG_MIN lat{}, lon{};
-  if (!parse_coordinate(a.latitude, "NS", lat)) return fail("--lat must be degrees, N or S, minutes, for example 40N42");
-  if (!parse_coordinate(a.longitude, "EW", lon)) return fail("--lon must be degrees, E or W, minutes, for example 74W00");
+  if (!parse_coordinate(a.latitude, "NS", lat))
+    return fail("--lat must be degrees, N or S, minutes, for example 40N42");
+  if (!parse_coordinate(a.longitude, "EW", lon))
+    return fail("--lon must be degrees, E or W, minutes, for example 74W00");
   chart::ChartDefaults none;
   if (!chart::parse_chart_request(request_json(date, time, zh, zm, lat, lon), none, r, error))
     return fail(error);
@@ -239,11 +257,12 @@ void print_chart(const chart::ChartResult& r) {
   if (!b.name.empty()) std::printf("%s\n", b.name.c_str());
   std::printf("Born %04d-%02d-%02d %02d:%02d:%02d, zone %+d:%02d, %s %s\n", b.birth_date.year,
               b.birth_date.month, b.birth_date.day, b.birth_time.hour, b.birth_time.minute,
-              b.birth_time.second, b.zone_hours, b.zone_minutes, coordinate_text(b.latitude).c_str(),
-              coordinate_text(b.longitude).c_str());
+              b.birth_time.second, b.zone_hours, b.zone_minutes,
+              coordinate_text(b.latitude).c_str(), coordinate_text(b.longitude).c_str());
   if (r.flags & chart::kOptNoBirthTime)
     std::printf("Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
-                r.rect.time.minute, kMethodNames[r.rect.method >= 0 && r.rect.method < 5 ? r.rect.method : 0]);
+                r.rect.time.minute,
+                kMethodNames[r.rect.method >= 0 && r.rect.method < 5 ? r.rect.method : 0]);
   std::printf("%s chart%s%s\n", (r.flags & chart::kOptSidereal) ? "Sidereal" : "Tropical",
               houses ? ", houses: " : "", houses ? kHouseNames[r.house_system] : "");
   // The Greenwich time is kept from midnight of the noon date, so it may run into the next day.
@@ -276,7 +295,8 @@ void print_chart(const chart::ChartResult& r) {
   if (houses) {
     std::printf("\nHouse cusps\n");
     for (int k = 1; k <= 12; ++k)
-      std::printf("%4d  %-12s %s\n", k, chart::sign_name(chart::to_circle(c.cusps[static_cast<std::size_t>(k)]) / 1800),
+      std::printf("%4d  %-12s %s\n", k,
+                  chart::sign_name(chart::to_circle(c.cusps[static_cast<std::size_t>(k)]) / 1800),
                   position(c.cusps[static_cast<std::size_t>(k)]).c_str());
     std::string intercepted;
     for (int s = 0; s < 12; ++s)
@@ -288,8 +308,8 @@ void print_chart(const chart::ChartResult& r) {
     std::printf("\nAspects\n");
     for (int i = 0; i < chart::kBodyCount; ++i)
       for (const ASPECT_ENTRY& e : c.bodies.aspects(i))
-        std::printf("%-16s %-15s %-20s orb %d°\n", chart::body_name(i), chart::aspect_name(e.aspect),
-                    chart::point_name(e.other), e.orb);
+        std::printf("%-16s %-15s %-20s orb %d°\n", chart::body_name(i),
+                    chart::aspect_name(e.aspect), chart::point_name(e.other), e.orb);
   }
   if (r.flags & chart::kOptSummary) {
     const auto& s = c.summary;
@@ -304,22 +324,26 @@ void print_chart(const chart::ChartResult& r) {
                   s.hemisphere[1], s.hemisphere[2], s.hemisphere[3]);
       std::printf("Houses: angular %d, succedent %d, cadent %d\n", s.house_kinds[0],
                   s.house_kinds[1], s.house_kinds[2]);
-      if (s.oriental_planet) std::printf("Oriental planet: %s\n", chart::body_name(s.oriental_planet));
+      if (s.oriental_planet)
+        std::printf("Oriental planet: %s\n", chart::body_name(s.oriental_planet));
     }
   }
 }
 
 // Reads stdin one line at a time, each at most kMaxLine bytes, and answers each line.
 void run_jsonl(const chart::ChartDefaults& defaults) {
+  // A reader at the other end of a pipe gets each answer at once; a file is written in blocks.
+  struct stat st {};
+  const bool to_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
   std::string line;
   bool overlong = false;
   auto answer = [&]() {
-    std::string out = overlong
-                          ? chart::error_json(chart::kErrorBadInput, "line longer than 1 MiB").dump()
-                          : chart::handle_chart_json_line(line, defaults);
+    std::string out =
+        overlong ? chart::error_json(chart::kErrorBadInput, "line longer than 1 MiB").dump()
+                 : chart::handle_chart_json_line(line, defaults);
     out.push_back('\n');
     std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    if (!to_file) std::fflush(stdout);
     line.clear();
     overlong = false;
   };
@@ -350,12 +374,16 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
   shell::start_up();
   const auto& natal = shell::chart_options()[shell::kOptBirth];
   chart::ChartDefaults defaults;
-  defaults.flags = static_cast<std::uint16_t>((flags_given ? *a.flags : natal.flags) | switch_bits(a));
-  defaults.house_system = natal.house_system >= 0 && natal.house_system <= 6 ? natal.house_system : 2;
+  defaults.flags =
+      static_cast<std::uint16_t>((flags_given ? *a.flags : natal.flags) | switch_bits(a));
+  defaults.house_system =
+      natal.house_system >= 0 && natal.house_system <= 6 ? natal.house_system : 2;
   if (house_given) {
     auto h = parse_house(a.house);
     if (!h) {
-      fail("--house must be one of equal, koch, placidus, m-house, campanus, regiomontanus, morinus (or 0..6)");
+      fail(
+          "--house must be one of equal, koch, placidus, m-house, campanus, regiomontanus, morinus "
+          "(or 0..6)");
       return;
     }
     defaults.house_system = *h;
@@ -373,8 +401,8 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
     return;
   }
   const bool from_session = a.sample || !a.session.empty();
-  if (from_session && (!a.date.empty() || !a.time.empty() || !a.zone.empty() || !a.latitude.empty() ||
-                       !a.longitude.empty())) {
+  if (from_session && (!a.date.empty() || !a.time.empty() || !a.zone.empty() ||
+                       !a.latitude.empty() || !a.longitude.empty())) {
     fail("give the birth data either by options or by --session/--sample, not both");
     return;
   }
@@ -387,7 +415,9 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
   chart::ChartResult result;
   chart::compute_natal_chart(request, result, a.json);
   if (a.json) {
-    std::printf("%s\n", chart::chart_result_json(result).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    std::printf("%s\n", chart::chart_result_json(result)
+                            .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                            .c_str());
     if (result.status.error != 0) exit_status() = 1;
     return;
   }
@@ -405,23 +435,30 @@ RegisterCommand reg([](CLI::App& app) {
   cmd->footer(
       "Birth data by options: --date 1990-01-15 --time 10:30 --zone 5 --lat 40N42 --lon 74W00\n"
       "(zone = hours to add to local time for Greenwich time, west positive: 5 for New York,\n"
-      "-1 for Paris, 5:30 or -5:30 for half hours). Or --session FILE [--person 1|2|3], or --sample.\n"
+      "-1 for Paris, 5:30 or -5:30 for half hours). Or --session FILE [--person 1|2|3], or "
+      "--sample.\n"
       "Chart options default to the natal options of the settings file; --flags N replaces them\n"
       "and each named switch adds its bit. --jsonl reads one JSON request a line from stdin.");
   cmd->add_option("--date,--birth-date", args->date, "Local birth date, YYYY-MM-DD (1585..2100)");
-  cmd->add_option("--time,--birth-time", args->time, "Local clock time, HH:MM or HH:MM:SS (24-hour)");
-  cmd->add_option("--zone,--zone-hours", args->zone, "Zone offset [-]H or [-]H:MM, west of Greenwich positive");
+  cmd->add_option("--time,--birth-time", args->time,
+                  "Local clock time, HH:MM or HH:MM:SS (24-hour)");
+  cmd->add_option("--zone,--zone-hours", args->zone,
+                  "Zone offset [-]H or [-]H:MM, west of Greenwich positive");
   cmd->add_option("--lat,--latitude", args->latitude, "Latitude, degrees N/S minutes, e.g. 40N42");
-  cmd->add_option("--lon,--longitude", args->longitude, "Longitude, degrees E/W minutes, e.g. 74W00");
-  auto* house = cmd->add_option("--house,--house-system", args->house,
-                                "equal, koch, placidus, m-house, campanus, regiomontanus, morinus, or 0..6");
+  cmd->add_option("--lon,--longitude", args->longitude,
+                  "Longitude, degrees E/W minutes, e.g. 74W00");
+  auto* house =
+      cmd->add_option("--house,--house-system", args->house,
+                      "equal, koch, placidus, m-house, campanus, regiomontanus, morinus, or 0..6");
   cmd->add_option("--name", args->name, "Name shown above the chart");
   cmd->add_option("--session", args->session, "Take the birth data from a session file (*.DAT)");
-  cmd->add_option("--person", args->person, "Which record of the session: 1 first, 2 second, 3 transit event")
+  cmd->add_option("--person", args->person,
+                  "Which record of the session: 1 first, 2 second, 3 transit event")
       ->check(CLI::Range(1, 3));
   cmd->add_flag("--sample", args->sample, "Take the birth data from the shipped sample session");
-  auto* flags_opt = cmd->add_option("--flags", *flags, "Chart option bits as a number (replaces the settings)")
-                        ->check(CLI::Range(0, 65535));
+  auto* flags_opt =
+      cmd->add_option("--flags", *flags, "Chart option bits as a number (replaces the settings)")
+          ->check(CLI::Range(0, 65535));
   cmd->add_flag("--sidereal", args->sidereal, "Sidereal chart (bit 0)");
   cmd->add_flag("--houses", args->houses, "Find houses (bit 5)");
   cmd->add_flag("--aspects", args->aspects, "Find aspects (bit 6)");
@@ -430,9 +467,11 @@ RegisterCommand reg([](CLI::App& app) {
   cmd->add_flag("--misc", args->misc, "Miscellaneous information (bit 9)");
   cmd->add_flag("--print-text", args->print_text, "Print text in report (bit 10)");
   cmd->add_flag("--vertex", args->vertex, "Vertex and East Point (bit 11)");
-  cmd->add_flag("--extended-info", args->extended_info, "Extended miscellaneous information (bit 13)");
+  cmd->add_flag("--extended-info", args->extended_info,
+                "Extended miscellaneous information (bit 13)");
   cmd->add_flag("--json", args->json, "Print the chart as one JSON object");
-  cmd->add_flag("--jsonl", args->jsonl, "Read one JSON request a line from stdin, write one result a line");
+  cmd->add_flag("--jsonl", args->jsonl,
+                "Read one JSON request a line from stdin, write one result a line");
   cmd->callback([args, flags, flags_opt, house]() {
     if (flags_opt->count() > 0) args->flags = *flags;
     run(*args, flags_opt->count() > 0, house->count() > 0);

@@ -89,6 +89,11 @@ void run_graphic(const GraphicOptions& o) {
     fail(o.chart + ": " + error);
     return;
   }
+  // The request's texts, when it names the person and the place.
+  if (request_json.contains("name") && request_json["name"].is_string())
+    request.birth.name = request_json["name"].get<std::string>().substr(0, 50);
+  if (request_json.contains("location") && request_json["location"].is_string())
+    request.birth.location = request_json["location"].get<std::string>().substr(0, 41);
   chart::ChartResult result;
   chart::compute_natal_chart(request, result, false);
   if (result.status.error != 0) {

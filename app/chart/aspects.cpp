@@ -9,9 +9,9 @@ namespace velmo::chart {
 namespace {
 
 constexpr const char* kAspectNames[14] = {
-    "Conjunct",       "Sextile",  "Trine",       "Opposition", "Squared",   "Semi-Sextile",
-    "Semi-Square",    "Sesquiquadrate", "Quincunx", "Bi-quintile", "Quintile", "Tredecile",
-    "Decile",         "Septile"};
+    "Conjunct",     "Sextile",     "Trine",          "Opposition", "Squared",
+    "Semi-Sextile", "Semi-Square", "Sesquiquadrate", "Quincunx",   "Bi-quintile",
+    "Quintile",     "Tredecile",   "Decile",         "Septile"};
 
 // The Medium Coeli / Immum Coeli and node pairs are the same axis, never an aspect.
 bool excluded_pair(int listed, int partner) {
@@ -64,7 +64,9 @@ AspectSettings& aspect_settings() {
   return settings;
 }
 
-std::int16_t active_aspect_count() { return aspect_settings().active_count; }
+std::int16_t active_aspect_count() {
+  return aspect_settings().active_count;
+}
 
 const char* aspect_name(int aspect) {
   if (aspect < 0) return "";
@@ -117,12 +119,12 @@ void find_aspects(ChartBodies& listed, const ChartBodies& other, const CuspTable
     if (!with_cusps) continue;
     for (int k = 1; k <= 12 && !full; ++k) {
       if (excluded_cusp(l, k)) continue;
-      auto r = pair_test(settings, lon, cusps[static_cast<std::size_t>(k)], settings.cusp_orb,
-                         entries);
+      auto r =
+          pair_test(settings, lon, cusps[static_cast<std::size_t>(k)], settings.cusp_orb, entries);
       if (!counts(settings, r, extended)) continue;
-      listed.append_aspect(l, {static_cast<std::int16_t>(r->aspect),
-                               static_cast<std::int16_t>(cusp_point(k)),
-                               static_cast<std::int16_t>(r->distance / 60)});
+      listed.append_aspect(
+          l, {static_cast<std::int16_t>(r->aspect), static_cast<std::int16_t>(cusp_point(k)),
+              static_cast<std::int16_t>(r->distance / 60)});
       full = listed[l].aspect_count >= kMaxAspects;
     }
   }

@@ -13,13 +13,13 @@ namespace velmo::chart {
 // 14 (bits 4 and 6 of the second byte) steer the sidereal time of the calculation.
 enum BlockFlag : std::uint16_t {
   kBlockNatal = 0x0001,
-  kBlockSession20 = 0x0002,   // also: the sidereal time uses the Greenwich minute kept before
+  kBlockSession20 = 0x0002,  // also: the sidereal time uses the Greenwich minute kept before
   kBlockCompat = 0x0004,
   kBlockTransit = 0x0008,
   kBlockSession36 = 0x0010,
   kBlockLocation = 0x0080,
   kBlockSecondPerson = 0x0100,  // a second person without a compatibility chart
-  kBlockNewMinute = 0x1000,   // with bit 1: the new Greenwich minute after all
+  kBlockNewMinute = 0x1000,     // with bit 1: the new Greenwich minute after all
   kBlockKeepSidereal = 0x4000,  // the stored sidereal time is used unchanged
 };
 

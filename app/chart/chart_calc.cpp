@@ -31,11 +31,15 @@ void check_floating_point() {
   throw FloatingPointFault{std::move(text)};
 }
 
-bool southern(char direction) { return direction == 'S' || direction == 's'; }
+bool southern(char direction) {
+  return direction == 'S' || direction == 's';
+}
 
 std::int16_t reduce(int v) {
-  if (v < 0) v += 21600;
-  else if (v >= 21600) v -= 21600;
+  if (v < 0)
+    v += 21600;
+  else if (v >= 21600)
+    v -= 21600;
   return static_cast<std::int16_t>(v);
 }
 
@@ -50,15 +54,27 @@ bool above_thirty_degrees(const DEG_MIN& latitude) {
 void house_table(int system, AS_INF& asc, AS_INF& mc, const DEG_MIN& latitude) {
   const char d = latitude.direction;
   switch (system) {
-    case 0: EQUAL_HOUSE_TABLE(&asc.longitude, &mc.longitude, d); break;
-    case 1: KOCH_HOUSE_TABLE(&asc.longitude, &mc.longitude, d); break;
-    case 2: PLACIDUS_HOUSE_TABLE(&asc.longitude, &mc.longitude, d); break;
-    case 3: M_HOUSE(&asc.longitude, &mc.longitude, d); break;
+    case 0:
+      EQUAL_HOUSE_TABLE(&asc.longitude, &mc.longitude, d);
+      break;
+    case 1:
+      KOCH_HOUSE_TABLE(&asc.longitude, &mc.longitude, d);
+      break;
+    case 2:
+      PLACIDUS_HOUSE_TABLE(&asc.longitude, &mc.longitude, d);
+      break;
+    case 3:
+      M_HOUSE(&asc.longitude, &mc.longitude, d);
+      break;
     case 4:
       DO_COMPANUS_HOUSES(&asc.longitude, &mc.longitude, latitude.degrees, latitude.minutes, d);
       break;
-    case 5: DO_REGIOMONT_HOUSES(&asc.longitude, &mc.longitude, d); break;
-    default: DO_MORINUS_HOUSES(&asc.longitude, &mc.longitude, d); break;
+    case 5:
+      DO_REGIOMONT_HOUSES(&asc.longitude, &mc.longitude, d);
+      break;
+    default:
+      DO_MORINUS_HOUSES(&asc.longitude, &mc.longitude, d);
+      break;
   }
 }
 
@@ -111,7 +127,8 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
       co_latitude.degrees = static_cast<std::int16_t>(co_latitude.degrees - 1);
       co_latitude.minutes = static_cast<std::int16_t>(60 - birth.latitude.minutes);
     }
-    shifted.hour = static_cast<std::int16_t>(shifted.hour > 11 ? shifted.hour - 12 : shifted.hour + 12);
+    shifted.hour =
+        static_cast<std::int16_t>(shifted.hour > 11 ? shifted.hour - 12 : shifted.hour + 12);
     COMP_MED_COELI(&shifted);
     bodies[kVertex].longitude = hemisphere_flip(CALC_ASCENDANT(&co_latitude), direction);
     COMP_MED_COELI(&birth.sidereal_time);
@@ -165,7 +182,8 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
   bodies[kMoon].longitude = MOON_MINUTES(&julian, &bodies[kNorthNode].longitude);
   check_floating_point();
   for (int p = kMercury; p <= kPluto; ++p) {
-    bodies[p].longitude = PLANET_MINUTES(static_cast<std::int16_t>(p), &julian, &bodies[p].retrograde);
+    bodies[p].longitude =
+        PLANET_MINUTES(static_cast<std::int16_t>(p), &julian, &bodies[p].retrograde);
     check_floating_point();
   }
   bodies[kSouthNode].longitude = reduce(bodies[kNorthNode].longitude + 10800);
@@ -176,8 +194,7 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
   for (int i = 0; i < kBodyCount; ++i)
     set_body_fields(bodies[i], flags, year, chart.cusps, chart.intercepted);
 
-  if (flags & kOptAspects)
-    find_aspects(bodies, bodies, chart.cusps, flags, Pairing::kWithinChart);
+  if (flags & kOptAspects) find_aspects(bodies, bodies, chart.cusps, flags, Pairing::kWithinChart);
   if (flags & kOptExtendedInfo) {
     DO_EXTENDED_MISC_CALC(bodies.data(), chart.ext.data());
     check_floating_point();
@@ -220,12 +237,10 @@ int known_angle_number(const RECT_REC& rect) {
 }
 
 std::string floating_point_fault(int subcode) {
-  static constexpr const char* kNames[12] = {"Invalid",       "Denormal",
-                                             "Divide By Zero", "Overflow",
-                                             "Underflow",     "Inexact",
-                                             "UnEmulated Instruction", "Negative Square Root",
-                                             "",              "Stack Overflow",
-                                             "Stack Underflow", ""};
+  static constexpr const char* kNames[12] = {
+      "Invalid",   "Denormal",       "Divide By Zero",         "Overflow",
+      "Underflow", "Inexact",        "UnEmulated Instruction", "Negative Square Root",
+      "",          "Stack Overflow", "Stack Underflow",        ""};
   if (subcode < 0x81 || subcode > 0x8C) return {};
   std::string text = platform::format("Error: %s--Call Technical Support and Report this Error!!",
                                       kNames[subcode - 0x81]);

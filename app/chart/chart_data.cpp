@@ -5,18 +5,18 @@ namespace velmo::chart {
 namespace {
 
 constexpr const char* kBodyNames[kBodyCount] = {
-    "Ascendant", "Sun",        "Moon",        "Mercury",      "Venus",       "Mars",
-    "Jupiter",   "Saturn",     "Uranus",      "Neptune",      "Pluto",       "North Node",
+    "Ascendant",  "Sun",          "Moon",        "Mercury",         "Venus",  "Mars",
+    "Jupiter",    "Saturn",       "Uranus",      "Neptune",         "Pluto",  "North Node",
     "South Node", "Medium Coeli", "Immum Coeli", "Part Of Fortune", "Vertex", "East Point"};
 
-constexpr const char* kSignNames[12] = {"Aries", "Taurus",  "Gemini",      "Cancer",
-                                        "Leo",   "Virgo",   "Libra",       "Scorpio",
+constexpr const char* kSignNames[12] = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                        "Leo",         "Virgo",     "Libra",    "Scorpio",
                                         "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 constexpr const char* kCuspNames[12] = {
-    "First House Cusp",   "Second House Cusp", "Third House Cusp",    "Fourth House Cusp",
-    "Fifth House Cusp",   "Sixth House Cusp",  "Seventh House Cusp",  "Eighth House Cusp",
-    "Ninth House Cusp",   "Tenth House Cusp",  "Eleventh House Cusp", "Twelfth House Cusp"};
+    "First House Cusp", "Second House Cusp", "Third House Cusp",    "Fourth House Cusp",
+    "Fifth House Cusp", "Sixth House Cusp",  "Seventh House Cusp",  "Eighth House Cusp",
+    "Ninth House Cusp", "Tenth House Cusp",  "Eleventh House Cusp", "Twelfth House Cusp"};
 
 }  // namespace
 
@@ -24,14 +24,18 @@ const char* body_name(int body) {
   return body >= 0 && body < kBodyCount ? kBodyNames[body] : "";
 }
 
-const char* sign_name(int sign) { return sign >= 0 && sign < 12 ? kSignNames[sign] : ""; }
+const char* sign_name(int sign) {
+  return sign >= 0 && sign < 12 ? kSignNames[sign] : "";
+}
 
 const char* point_name(int point) {
   if (point >= cusp_point(1) && point <= cusp_point(12)) return kCuspNames[point - cusp_point(1)];
   return body_name(point);
 }
 
-ChartBodies::ChartBodies() { clear(); }
+ChartBodies::ChartBodies() {
+  clear();
+}
 
 ChartBodies::ChartBodies(const ChartBodies& other) : body_(other.body_), lists_(other.lists_) {
   rebind();

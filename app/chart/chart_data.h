@@ -44,8 +44,12 @@ enum Body : int {
 };
 
 // Point index of house cusp k (1..12) in an aspect list.
-inline constexpr int cusp_point(int k) { return 17 + k; }
-inline constexpr bool is_planet(int body) { return body >= kSun && body <= kPluto; }
+inline constexpr int cusp_point(int k) {
+  return 17 + k;
+}
+inline constexpr bool is_planet(int body) {
+  return body >= kSun && body <= kPluto;
+}
 
 // "Ascendant" .. "East Point"; signs "Aries" .. "Pisces". Out-of-range indices give "".
 const char* body_name(int body);
@@ -59,12 +63,12 @@ using CuspTable = std::array<std::int16_t, 13>;
 inline constexpr std::int16_t kNoHousesMarker = -60;
 
 struct CHART_SUMMARY {
-  std::array<std::int16_t, 4> hemisphere{};   // eastern, western, above, below
-  std::array<std::int16_t, 2> polarity{};     // odd-numbered signs, even-numbered signs
-  std::array<std::int16_t, 4> elements{};     // fire, water, earth, air
-  std::array<std::int16_t, 3> qualities{};    // cardinal, fixed, mutable
-  std::array<std::int16_t, 3> house_kinds{};  // angular, succedent, cadent
-  std::array<std::int16_t, 4> house_groups{}; // 1-5-9, 2-6-10, 3-7-11, 4-8-12
+  std::array<std::int16_t, 4> hemisphere{};    // eastern, western, above, below
+  std::array<std::int16_t, 2> polarity{};      // odd-numbered signs, even-numbered signs
+  std::array<std::int16_t, 4> elements{};      // fire, water, earth, air
+  std::array<std::int16_t, 3> qualities{};     // cardinal, fixed, mutable
+  std::array<std::int16_t, 3> house_kinds{};   // angular, succedent, cadent
+  std::array<std::int16_t, 4> house_groups{};  // 1-5-9, 2-6-10, 3-7-11, 4-8-12
   std::array<std::int16_t, 12> per_sign{};
   std::array<std::int16_t, 13> per_house{};
   std::int16_t oriental_planet = 0;

@@ -2,6 +2,7 @@
 #include "app/chart/chart_json.h"
 
 #include <cctype>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "app/chart/body_fields.h"
@@ -19,7 +20,9 @@ struct BadField {
   std::string message;
 };
 
-[[noreturn]] void bad(const std::string& path, const char* what) { throw BadField{path + " " + what}; }
+[[noreturn]] void bad(const std::string& path, const char* what) {
+  throw BadField{path + " " + what};
+}
 
 const json* find(const json& obj, const char* key) {
   auto it = obj.find(key);
@@ -58,7 +61,9 @@ int optional_field(const json& obj, const std::string& prefix, const char* key, 
   return v ? whole_number(*v, prefix + key, lo, hi) : fallback;
 }
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+std::int16_t i16(int v) {
+  return static_cast<std::int16_t>(v);
+}
 
 DEG_MIN coordinate(const json& root, const char* key, int max_degrees, const char* letters) {
   const std::string prefix = std::string(key) + ".";
@@ -69,10 +74,12 @@ DEG_MIN coordinate(const json& root, const char* key, int max_degrees, const cha
   if (d.degrees == max_degrees && d.minutes != 0)
     bad(prefix + "minutes", ("must be 0 at " + std::to_string(max_degrees) + " degrees").c_str());
   const json& dir = require(obj, prefix, "direction");
-  const std::string message = std::string("must be \"") + letters[0] + "\" or \"" + letters[1] + "\"";
+  const std::string message =
+      std::string("must be \"") + letters[0] + "\" or \"" + letters[1] + "\"";
   if (!dir.is_string()) bad(prefix + "direction", message.c_str());
   const std::string& s = dir.get_ref<const std::string&>();
-  const char c = s.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))) : 0;
+  const char c =
+      s.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))) : 0;
   if (c == 0 || (c != letters[0] && c != letters[1])) bad(prefix + "direction", message.c_str());
   d.direction = c;
   return d;
@@ -102,61 +109,131 @@ RECT_REC rectification_of(const json& obj) {
   r.angle_sign = i16(optional_field(obj, p, "angle_sign", 0, 11, 0));
   r.angle_degrees = i16(optional_field(obj, p, "angle_degrees", 0, 29, 0));
   r.angle_minutes = i16(optional_field(obj, p, "angle_minutes", 0, 59, 0));
-  r.angle_longitude = i16(optional_field(obj, p, "angle_longitude", 0, 21599,
-                                         r.angle_sign * 1800 + r.angle_degrees * 60 + r.angle_minutes));
+  r.angle_longitude =
+      i16(optional_field(obj, p, "angle_longitude", 0, 21599,
+                         r.angle_sign * 1800 + r.angle_degrees * 60 + r.angle_minutes));
   r.reserved = i16(optional_field(obj, p, "reserved", -32768, 32767, 0));
   if (r.time_known == 0 && r.method == 4 && known_angle_number(r) == 0)
     bad(p + "angle_index", "must name an angle (1..16) for \"Use Known Angle\"");
   return r;
 }
 
-ordered_json date_json(const DATES& d) {
-  return ordered_json{{"year", d.year}, {"month", d.month}, {"day", d.day}};
+// Writes one result line directly: the result is all small integers and a few texts, and
+// building it as a JSON tree first would cost more than computing the chart.
+class LineWriter {
+ public:
+  LineWriter() { out_.reserve(8192); }
+
+  LineWriter& key(const char* name) {
+    comma();
+    out_.push_back('"');
+    out_.append(name);
+    out_.append("\":");
+    first_ = true;  // the value follows without a comma
+    return *this;
+  }
+  LineWriter& value(int v) {
+    comma();
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, r.ptr);
+    first_ = false;
+    return *this;
+  }
+  LineWriter& text(const std::string& s) {
+    comma();
+    out_.append(json(s).dump(-1, ' ', false, json::error_handler_t::replace));
+    first_ = false;
+    return *this;
+  }
+  LineWriter& null() {
+    comma();
+    out_.append("null");
+    first_ = false;
+    return *this;
+  }
+  LineWriter& open(char bracket) {
+    comma();
+    out_.push_back(bracket);
+    first_ = true;
+    return *this;
+  }
+  LineWriter& close(char bracket) {
+    out_.push_back(bracket);
+    first_ = false;
+    return *this;
+  }
+  template <typename Array>
+  LineWriter& array(const Array& a) {
+    open('[');
+    for (auto v : a) value(v);
+    return close(']');
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  void comma() {
+    if (!first_) out_.push_back(',');
+  }
+  std::string out_;
+  bool first_ = true;
+};
+
+void write_date(LineWriter& w, const DATES& d) {
+  w.open('{').key("year").value(d.year).key("month").value(d.month).key("day").value(d.day).close(
+      '}');
 }
 
-ordered_json time_json(const TIM& t) {
-  return ordered_json{{"hour", t.hour}, {"minute", t.minute}, {"second", t.second}};
+void write_time(LineWriter& w, const TIM& t) {
+  w.open('{')
+      .key("hour")
+      .value(t.hour)
+      .key("minute")
+      .value(t.minute)
+      .key("second")
+      .value(t.second)
+      .close('}');
 }
 
-template <typename Array>
-ordered_json array_json(const Array& a) {
-  ordered_json out = ordered_json::array();
-  for (auto v : a) out.push_back(v);
-  return out;
-}
-
-ordered_json body_json(const ChartBodies& bodies, int i) {
+void write_body(LineWriter& w, const ChartBodies& bodies, int i) {
   const AS_INF& b = bodies[i];
-  ordered_json aspects = ordered_json::array();
+  w.open('{');
+  w.key("longitude").value(b.longitude).key("sign").value(b.sign);
+  w.key("border_sign").value(b.border_sign).key("degree").value(b.degree);
+  w.key("minute").value(b.minute).key("house").value(b.house);
+  w.key("near_cusp").value(b.near_cusp).key("intercepted").value(b.intercepted);
+  w.key("retrograde").value(b.retrograde).key("misc_flags").value(b.misc_flags);
+  w.key("aspect_count").value(b.aspect_count).key("aspects").open('[');
   for (const ASPECT_ENTRY& e : bodies.aspects(i))
-    aspects.push_back(ordered_json{{"aspect", e.aspect}, {"other", e.other}, {"orb", e.orb}});
-  return ordered_json{{"longitude", b.longitude},     {"sign", b.sign},
-                      {"border_sign", b.border_sign}, {"degree", b.degree},
-                      {"minute", b.minute},           {"house", b.house},
-                      {"near_cusp", b.near_cusp},     {"intercepted", b.intercepted},
-                      {"retrograde", b.retrograde},   {"misc_flags", b.misc_flags},
-                      {"aspect_count", b.aspect_count}, {"aspects", std::move(aspects)}};
+    w.open('{')
+        .key("aspect")
+        .value(e.aspect)
+        .key("other")
+        .value(e.other)
+        .key("orb")
+        .value(e.orb)
+        .close('}');
+  w.close(']').close('}');
 }
 
-ordered_json ext_json(const AS_INF_EXT& e) {
-  return ordered_json{{"dignity_flags", e.dignity_flags}, {"dwad", e.dwad},
-                      {"dwad_ruler", e.dwad_ruler},       {"dwad_ruler2", e.dwad_ruler2},
-                      {"navamsa", e.navamsa},             {"navamsa_sign", e.navamsa_sign},
-                      {"decanate", e.decanate},           {"decanate_ruler", e.decanate_ruler},
-                      {"decanate_ruler2", e.decanate_ruler2}};
+void write_ext(LineWriter& w, const AS_INF_EXT& e) {
+  w.open('{');
+  w.key("dignity_flags").value(e.dignity_flags).key("dwad").value(e.dwad);
+  w.key("dwad_ruler").value(e.dwad_ruler).key("dwad_ruler2").value(e.dwad_ruler2);
+  w.key("navamsa").value(e.navamsa).key("navamsa_sign").value(e.navamsa_sign);
+  w.key("decanate").value(e.decanate).key("decanate_ruler").value(e.decanate_ruler);
+  w.key("decanate_ruler2").value(e.decanate_ruler2);
+  w.close('}');
 }
 
-ordered_json summary_json(const CHART_SUMMARY& s) {
-  return ordered_json{{"hemisphere", array_json(s.hemisphere)},
-                      {"polarity", array_json(s.polarity)},
-                      {"elements", array_json(s.elements)},
-                      {"qualities", array_json(s.qualities)},
-                      {"house_kinds", array_json(s.house_kinds)},
-                      {"house_groups", array_json(s.house_groups)},
-                      {"per_sign", array_json(s.per_sign)},
-                      {"per_house", array_json(s.per_house)},
-                      {"oriental_planet", s.oriental_planet},
-                      {"per_aspect", array_json(s.per_aspect)}};
+void write_summary(LineWriter& w, const CHART_SUMMARY& s) {
+  w.open('{');
+  w.key("hemisphere").array(s.hemisphere).key("polarity").array(s.polarity);
+  w.key("elements").array(s.elements).key("qualities").array(s.qualities);
+  w.key("house_kinds").array(s.house_kinds).key("house_groups").array(s.house_groups);
+  w.key("per_sign").array(s.per_sign).key("per_house").array(s.per_house);
+  w.key("oriental_planet").value(s.oriental_planet).key("per_aspect").array(s.per_aspect);
+  w.close('}');
 }
 
 // Keeps the boxes of one computation instead of showing them.
@@ -172,10 +249,6 @@ class CaptureBoxes {
   platform::RecordingSink sink_;
   platform::MessageSink* previous_;
 };
-
-std::string dump_line(const ordered_json& j) {
-  return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -237,29 +310,39 @@ json error_json(int code, const std::string& message) {
   return json{{"error", json{{"code", code}, {"message", message}}}};
 }
 
-nlohmann::ordered_json chart_result_json(const ChartResult& r) {
-  ordered_json out;
-  ordered_json bodies = ordered_json::array();
-  for (int i = 0; i < kBodyCount; ++i) bodies.push_back(body_json(r.chart.bodies, i));
-  out["bodies"] = std::move(bodies);
-  out["cusps"] = array_json(r.chart.cusps);
-  out["intercepted"] = array_json(r.chart.intercepted);
+std::string chart_result_line(const ChartResult& r) {
+  LineWriter w;
+  w.open('{').key("bodies").open('[');
+  for (int i = 0; i < kBodyCount; ++i) write_body(w, r.chart.bodies, i);
+  w.close(']');
+  w.key("cusps").array(r.chart.cusps);
+  w.key("intercepted").array(r.chart.intercepted);
   if (r.flags & kOptExtendedInfo) {
-    ordered_json ext = ordered_json::array();
-    for (const AS_INF_EXT& e : r.chart.ext) ext.push_back(ext_json(e));
-    out["ext"] = std::move(ext);
+    w.key("ext").open('[');
+    for (const AS_INF_EXT& e : r.chart.ext) write_ext(w, e);
+    w.close(']');
   }
-  if (r.flags & kOptSummary) out["summary"] = summary_json(r.chart.summary);
-  out["noon_date"] = date_json(r.birth.noon_date);
-  out["gmt_time"] = time_json(r.birth.gmt_time);
-  out["sidereal_time"] = time_json(r.birth.sidereal_time);
-  out["hours_after_noon"] = r.birth.hours_after_noon;
-  if (!r.messages.empty()) out["messages"] = r.messages;
+  if (r.flags & kOptSummary) write_summary(w.key("summary"), r.chart.summary);
+  write_date(w.key("noon_date"), r.birth.noon_date);
+  write_time(w.key("gmt_time"), r.birth.gmt_time);
+  write_time(w.key("sidereal_time"), r.birth.sidereal_time);
+  w.key("hours_after_noon").value(r.birth.hours_after_noon);
+  if (!r.messages.empty()) {
+    w.key("messages").open('[');
+    for (const std::string& m : r.messages) w.text(m);
+    w.close(']');
+  }
+  w.key("error");
   if (r.status.error == 0)
-    out["error"] = nullptr;
+    w.null();
   else
-    out["error"] = ordered_json{{"code", r.status.error}, {"message", r.status.message}};
-  return out;
+    w.open('{').key("code").value(r.status.error).key("message").text(r.status.message).close('}');
+  w.close('}');
+  return w.take();
+}
+
+nlohmann::ordered_json chart_result_json(const ChartResult& r) {
+  return ordered_json::parse(chart_result_line(r));
 }
 
 std::string handle_chart_json_line(std::string_view line, const ChartDefaults& defaults) {
@@ -277,9 +360,10 @@ std::string handle_chart_json_line(std::string_view line, const ChartDefaults& d
       return error_json(kErrorBadInput, error).dump(-1, ' ', false, json::error_handler_t::replace);
     ChartResult result;
     compute_natal_chart(request, result, true);
-    return dump_line(chart_result_json(result));
+    return chart_result_line(result);
   } catch (const std::exception& e) {
-    return error_json(kErrorBadInput, e.what()).dump(-1, ' ', false, json::error_handler_t::replace);
+    return error_json(kErrorBadInput, e.what())
+        .dump(-1, ' ', false, json::error_handler_t::replace);
   }
 }
 

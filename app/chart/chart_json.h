@@ -53,7 +53,9 @@ struct ChartResult {
 void compute_natal_chart(const ChartRequest& request, ChartResult& result, bool capture);
 
 // The chart as one JSON object (bodies, cusps, intercepted, ext with bit 13, summary with bit 8,
-// the computed birth fields, error).
+// the computed birth fields, "messages" when boxes were captured, error), as a line without its
+// end and as a JSON value.
+std::string chart_result_line(const ChartResult& result);
 nlohmann::ordered_json chart_result_json(const ChartResult& result);
 // {"error": {"code": code, "message": message}}
 nlohmann::json error_json(int code, const std::string& message);

@@ -16,9 +16,13 @@ int sign_of(const AS_INF& b) {
 }
 
 // Houses outside 1..12 count as house 0 where house 0 is counted.
-int house_or_zero(const AS_INF& b) { return b.house >= 1 && b.house <= 12 ? b.house : 0; }
+int house_or_zero(const AS_INF& b) {
+  return b.house >= 1 && b.house <= 12 ? b.house : 0;
+}
 
-void bump(std::int16_t& count) { count = static_cast<std::int16_t>(count + 1); }
+void bump(std::int16_t& count) {
+  count = static_cast<std::int16_t>(count + 1);
+}
 
 }  // namespace
 

@@ -7,7 +7,8 @@ namespace velmo::chart {
 
 std::array<std::uint8_t, kTransDataSize> encode_trans_data(const TRANS_DATA& rec) {
   platform::ByteWriter w(kTransDataSize);
-  for (std::int16_t v : {rec.count, rec.start_planet, rec.end_planet, rec.months, rec.days, rec.spare})
+  for (std::int16_t v :
+       {rec.count, rec.start_planet, rec.end_planet, rec.months, rec.days, rec.spare})
     w.i16(v);
   std::array<std::uint8_t, kTransDataSize> out{};
   for (std::size_t i = 0; i < kTransDataSize; ++i) out[i] = w.data()[i];

@@ -131,13 +131,25 @@ int DataFile::load_free_space(FREE_SPACE_LIST& list) {
   const bool stat_ok = ::fstat(fd, &st) == 0;
   const ssize_t r = stat_ok ? ::pread(fd, h, sizeof h, 0) : -1;
   const int e = errno;
-  done(fd);
   if (r != static_cast<ssize_t>(sizeof h)) {
+    done(fd);
     report_file_error(path_, r < 0 ? e : 0);
     return 0;
   }
-  const std::string problem = list.decode(h, st.st_size);
+  std::string problem = list.decode(h, st.st_size);
+  // Space offered for reuse must be a deleted record of that length: a list that says otherwise
+  // would let a new record overwrite a live one.
+  for (int i = 0; problem.empty() && i < list.count(); ++i) {
+    const FREE_SPACE_LIST::Slot& slot = list.slots()[static_cast<std::size_t>(i)];
+    if (slot.taken) continue;
+    std::uint8_t head[4];
+    if (::pread(fd, head, sizeof head, slot.position) != static_cast<ssize_t>(sizeof head) ||
+        (head[0] | (head[1] << 8)) != slot.length || (head[2] | (head[3] << 8)) != 1)
+      problem = "free-space slot " + std::to_string(i) + " is not a deleted record of its length";
+  }
+  done(fd);
   if (!problem.empty()) {
+    list.clear();
     report_damaged_file(path_, problem);
     return 0;
   }

@@ -1,27 +1,28 @@
-// The chart file header as the graphic chart file uses it.
+// The chart file header as the graphic chart file uses it, through the report writer's codec.
 #include "app/graphics/chart_file_header.h"
 
 #include <algorithm>
+
+#include "app/files/file_list_entry.h"
+#include "app/reports/chart_file_header.h"
 
 namespace velmo::graphics {
 
 std::array<std::uint8_t, kChartFileHeaderSize> encode_chart_file_header(
     const FileListEntryBytes& entry) {
-  std::array<std::uint8_t, kChartFileHeaderSize> out{};
-  std::copy(kCurrentSignature.begin(), kCurrentSignature.end(), out.begin());
-  out[9] = 0;
-  std::copy(entry.begin(), entry.end(), out.begin() + 10);
-  return out;
+  files::FILE_LIST_ENTRY e;
+  files::decode_file_list_entry(entry, e);
+  return reports::encode_chart_header(e);
 }
 
 ChartFileGeneration chart_file_generation(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 9) return ChartFileGeneration::kNone;
-  auto is = [&](const std::array<std::uint8_t, 9>& sig) {
-    return std::equal(sig.begin(), sig.end(), bytes.begin());
-  };
-  if (is(kCurrentSignature)) return ChartFileGeneration::kCurrent;
-  if (is(kSecondGenerationSignature)) return ChartFileGeneration::kSecond;
-  if (is(kFirstGenerationSignature)) return ChartFileGeneration::kFirst;
+  switch (reports::signature_kind(bytes.first(9))) {
+    case reports::HeaderKind::kReport: return ChartFileGeneration::kCurrent;
+    case reports::HeaderKind::kSecondGeneration: return ChartFileGeneration::kSecond;
+    case reports::HeaderKind::kFirstGeneration: return ChartFileGeneration::kFirst;
+    case reports::HeaderKind::kNone: break;
+  }
   return ChartFileGeneration::kNone;
 }
 

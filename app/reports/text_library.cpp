@@ -206,7 +206,7 @@ bool TextLibraryCache::load_part(LibraryPart& part, std::size_t skip) {
       if (got != want) break;
     }
   }
-  last_load_reads_ = reads;
+  part.load_reads = reads;
   if (done != n) {
     files::report_file_error(part.path);
     part.memory.clear();

@@ -51,6 +51,7 @@ struct LibraryPart {
   std::size_t allocated = 0;         // bytes reserved: the loaded size rounded up to 256
   bool discarded = false;            // cached memory reclaimed while the part was cached
   long long file_size = 0;
+  int load_reads = 0;                // reads the last load took
 };
 
 struct TEXT_LIBRARY {
@@ -96,9 +97,8 @@ class TextLibraryCache {
   void discard_cached();
   // Memory blocks larger than this cannot be had (the library then works from disk).
   void set_memory_limit(std::size_t bytes) { memory_limit_ = bytes; }
-  // Counters for tests and benchmarks: files loaded into memory, and the reads of the last load.
+  // Files loaded into memory so far (for tests and benchmarks).
   int loads() const { return loads_; }
-  int last_load_reads() const { return last_load_reads_; }
 
  private:
   bool open_part(TEXT_LIBRARY& lib, LibraryPart& part, const char* extension);
@@ -114,7 +114,6 @@ class TextLibraryCache {
   std::vector<std::uint8_t> shared_buffer_;
   std::size_t memory_limit_ = static_cast<std::size_t>(-1);
   int loads_ = 0;
-  int last_load_reads_ = 0;
 };
 
 // The process-wide cache the reports use; its directory is the Data directory.

@@ -14,12 +14,18 @@ CommandLine parse_command_line(std::string_view text) {
   const std::string_view sw = arg.substr(1, 3);
   std::string file(arg.size() > 4 ? arg.substr(4) : std::string_view());
 
-  if (sw == "pt ") out.action = CommandAction::kPrintText;
-  else if (sw == "pg ") out.action = CommandAction::kPrintGraphic;
-  else if (sw == "vt ") out.action = CommandAction::kViewText;
-  else if (sw == "vg ") out.action = CommandAction::kViewGraphic;
-  else if (sw == "ct ") out.action = CommandAction::kConvertText;
-  else if (sw == "rb " || sw == "pl ") out.action = CommandAction::kIgnored;
+  if (sw == "pt ")
+    out.action = CommandAction::kPrintText;
+  else if (sw == "pg ")
+    out.action = CommandAction::kPrintGraphic;
+  else if (sw == "vt ")
+    out.action = CommandAction::kViewText;
+  else if (sw == "vg ")
+    out.action = CommandAction::kViewGraphic;
+  else if (sw == "ct ")
+    out.action = CommandAction::kConvertText;
+  else if (sw == "rb " || sw == "pl ")
+    out.action = CommandAction::kIgnored;
   else {
     const std::string shown(arg);
     platform::alert_box("ERROR", "Illegal Command Line Argument %s", shown.c_str());

@@ -18,7 +18,8 @@ std::string native_folder(std::string_view value) {
   return p;
 }
 
-std::string read_folder(const platform::IniFile& ini, const char* key, const std::string& fallback) {
+std::string read_folder(const platform::IniFile& ini, const char* key,
+                        const std::string& fallback) {
   std::string v = ini.get_string(kSection, key, "");
   return v.empty() ? fallback : native_folder(v);
 }
@@ -65,13 +66,26 @@ std::string build_path(std::string_view name, int kind) {
   const std::string* dir = nullptr;
   switch (kind) {
     case kDirMain:
-    case kDirMainToo: dir = &d.main; break;
-    case kDirData: dir = &d.data; break;
-    case kDirHelp: dir = &d.help; break;
-    case kDirUser: dir = &d.user; break;
-    case kDirTemp: dir = &d.temp; break;
-    case kDirDb: dir = &d.db; break;
-    default: return std::string(name);
+    case kDirMainToo:
+      dir = &d.main;
+      break;
+    case kDirData:
+      dir = &d.data;
+      break;
+    case kDirHelp:
+      dir = &d.help;
+      break;
+    case kDirUser:
+      dir = &d.user;
+      break;
+    case kDirTemp:
+      dir = &d.temp;
+      break;
+    case kDirDb:
+      dir = &d.db;
+      break;
+    default:
+      return std::string(name);
   }
   if (dir->empty()) dir = &d.main;
   return platform::join_path(*dir, name);

@@ -138,8 +138,8 @@ void location_block_oem_to_ansi(std::array<std::uint8_t, 130>& block) {
   convert_field(block.data() + kLocationPlace, 42);
 }
 
-int load_session_bytes(SessionData& s, std::span<const std::uint8_t> bytes,
-                       const std::string& path, bool report) {
+int load_session_bytes(SessionData& s, std::span<const std::uint8_t> bytes, const std::string& path,
+                       bool report) {
   PartReader in(bytes);
   auto sig = in.take(kSessionSignatureSize);
   if (sig.empty()) return 1;

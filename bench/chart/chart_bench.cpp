@@ -41,8 +41,10 @@ const std::vector<std::string>& lines() {
       j["birth_time"] = {{"hour", hour(rng)}, {"minute", minute(rng)}, {"second", 0}};
       j["zone_hours"] = zone(rng);
       j["zone_minutes"] = 0;
-      j["latitude"] = {{"degrees", lat(rng)}, {"minutes", minute(rng)}, {"direction", i % 3 ? "N" : "S"}};
-      j["longitude"] = {{"degrees", lon(rng)}, {"minutes", minute(rng)}, {"direction", i % 2 ? "W" : "E"}};
+      j["latitude"] = {
+          {"degrees", lat(rng)}, {"minutes", minute(rng)}, {"direction", i % 3 ? "N" : "S"}};
+      j["longitude"] = {
+          {"degrees", lon(rng)}, {"minutes", minute(rng)}, {"direction", i % 2 ? "W" : "E"}};
       j["house_system"] = 2;
       j["flags"] = kFlags;
       out.push_back(j.dump());
@@ -72,7 +74,8 @@ void BM_VelmoJsonLine(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.counters["bytes_per_line"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["bytes_per_line"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_VelmoJsonLine);
 
@@ -100,15 +103,18 @@ std::string swiss_line(const std::string& line) {
   const json in = json::parse(line);
   const auto& d = in["birth_date"];
   const auto& t = in["birth_time"];
-  const double ut = t["hour"].get<int>() + in["zone_hours"].get<int>() + t["minute"].get<int>() / 60.0;
-  const double jd = swe_julday(d["year"].get<int>(), d["month"].get<int>(), d["day"].get<int>(), ut, SE_GREG_CAL);
+  const double ut =
+      t["hour"].get<int>() + in["zone_hours"].get<int>() + t["minute"].get<int>() / 60.0;
+  const double jd =
+      swe_julday(d["year"].get<int>(), d["month"].get<int>(), d["day"].get<int>(), ut, SE_GREG_CAL);
   const auto coord = [](const json& c, char negative) {
     double v = c["degrees"].get<int>() + c["minutes"].get<int>() / 60.0;
     return c["direction"].get<std::string>()[0] == negative ? -v : v;
   };
   const double lat = coord(in["latitude"], 'S'), lon = coord(in["longitude"], 'W');
-  static const int kBodies[11] = {SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER,
-                                  SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO, SE_MEAN_NODE};
+  static const int kBodies[11] = {SE_SUN,     SE_MOON,    SE_MERCURY,  SE_VENUS,
+                                  SE_MARS,    SE_JUPITER, SE_SATURN,   SE_URANUS,
+                                  SE_NEPTUNE, SE_PLUTO,   SE_MEAN_NODE};
   double cusps[13], ascmc[10];
   swe_houses(jd, lat, lon, 'P', cusps, ascmc);
   nlohmann::ordered_json out;
@@ -118,8 +124,11 @@ std::string swiss_line(const std::string& line) {
     double x[6];
     swe_calc_ut(jd, b, SEFLG_SPEED, x, err);
     const int minutes = static_cast<int>(x[0] * 60) % 21600;
-    bodies.push_back({{"longitude", minutes}, {"sign", minutes / 1800}, {"degree", minutes % 1800 / 60},
-                      {"minute", minutes % 60}, {"retrograde", x[3] < 0 ? 1 : 0}});
+    bodies.push_back({{"longitude", minutes},
+                      {"sign", minutes / 1800},
+                      {"degree", minutes % 1800 / 60},
+                      {"minute", minutes % 60},
+                      {"retrograde", x[3] < 0 ? 1 : 0}});
   }
   out["bodies"] = std::move(bodies);
   nlohmann::ordered_json c = nlohmann::ordered_json::array();

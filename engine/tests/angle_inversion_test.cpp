@@ -66,6 +66,32 @@ void run_system(int system, int16_t* asc, int16_t* mc, const DEG_MIN& lat) {
   }
 }
 
+// The angle or cusp `index` (1-based angle list) of a system at a RAMC, as a chart computed at
+// that RAMC has it: the MC through the sidereal time, then the Ascendant and the cusp table.
+int angle_at(double ramc, int system, int index, const DEG_MIN& latitude) {
+  TIM st;
+  RIGHT_ASC_RADS_TO_SID_TIME(ramc, &st);
+  int16_t mc = COMP_MED_COELI(&st);
+  engine_state().ramc_rad = ramc;
+  DEG_MIN l = latitude;
+  int16_t asc = CALC_ASCENDANT(&l);
+  run_system(system, &asc, &mc, latitude);
+  std::array<int16_t, 13> c;
+  GET_HOUSE_CUSPS(c.data());
+  switch (index) {
+    case 13:
+      return asc;
+    case 14:
+      return (asc + 10800) % 21600;
+    case 15:
+      return mc;
+    case 16:
+      return (mc + 10800) % 21600;
+    default:
+      return c[index];
+  }
+}
+
 class AngleInversion : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,20 +149,12 @@ TEST_F(AngleInversion, EveryCuspComesBackToItsRamc) {
           double off = ramc_apart(found, ramc);
           double& w = worst[kSystemNames[system]];
           if (off > w) w = off;
-          // The table recomputed at the found RAMC (its MC through the sidereal time).
-          TIM st2;
-          RIGHT_ASC_RADS_TO_SID_TIME(found, &st2);
-          int16_t mc2 = COMP_MED_COELI(&st2);
-          engine_state().ramc_rad = found;
-          DEG_MIN l2 = lat;
-          int16_t asc2 = CALC_ASCENDANT(&l2);
-          run_system(system, &asc2, &mc2, lat);
-          std::array<int16_t, 13> again;
-          GET_HOUSE_CUSPS(again.data());
-          int d = std::abs(((again[k] - cusps[k]) % 21600 + 32400) % 21600 - 10800);
+          // The chart at the found RAMC has the same cusp.
+          int again = angle_at(found, system, k, lat);
+          int d = std::abs(((again - cusps[k]) % 21600 + 32400) % 21600 - 10800);
           EXPECT_LE(d, 2) << kSystemNames[system] << " cusp " << k << " lat " << lat.degrees
                           << lat.direction << " sidereal " << st0.hour << ":" << st0.minute
-                          << " cusp " << cusps[k] << " again " << again[k];
+                          << " cusp " << cusps[k] << " again " << again;
           EXPECT_LE(off, 2 * kArcMinute)
               << kSystemNames[system] << " cusp " << k << " lat " << lat.degrees << lat.direction
               << " sidereal " << st0.hour << ":" << st0.minute << " RAMC off by "
@@ -199,32 +217,6 @@ TEST_F(AngleInversion, SetQuitStopsTheSearchAtItsStart) {
   DEG_MIN l = lat;
   engine_state().ramc_rad = searched;
   EXPECT_EQ(CALC_ASCENDANT(&l), a);
-}
-
-// The angle or cusp `index` (1-based angle list) of a system at a RAMC, as a chart computed at
-// that RAMC has it: the MC through the sidereal time, then the Ascendant and the cusp table.
-int angle_at(double ramc, int system, int index, const DEG_MIN& latitude) {
-  TIM st;
-  RIGHT_ASC_RADS_TO_SID_TIME(ramc, &st);
-  int16_t mc = COMP_MED_COELI(&st);
-  engine_state().ramc_rad = ramc;
-  DEG_MIN l = latitude;
-  int16_t asc = CALC_ASCENDANT(&l);
-  run_system(system, &asc, &mc, latitude);
-  std::array<int16_t, 13> c;
-  GET_HOUSE_CUSPS(c.data());
-  switch (index) {
-    case 13:
-      return asc;
-    case 14:
-      return (asc + 10800) % 21600;
-    case 15:
-      return mc;
-    case 16:
-      return (mc + 10800) % 21600;
-    default:
-      return c[index];
-  }
 }
 
 // Near the polar circle the Ascendant and the cusps move up to several times as fast as the

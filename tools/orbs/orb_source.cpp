@@ -24,7 +24,8 @@ std::vector<std::string> tokens_of(std::string_view line) {
 bool iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -112,12 +113,14 @@ class Compiler {
     auto n = t.size() >= 2 ? whole_number(t[1]) : std::nullopt;
     if (!n) return error("expected \"record N\" with a record number");
     if (*n != expected)
-      return error("record " + t[1] + " out of order (expected record " + std::to_string(expected) + ")");
+      return error("record " + t[1] + " out of order (expected record " + std::to_string(expected) +
+                   ")");
     if (t.size() >= 3 && t[2] == "copy") {
       auto m = t.size() == 4 ? whole_number(t[3]) : std::nullopt;
       if (!m) return error("expected \"record N copy M\"");
       if (*m >= *n || static_cast<std::size_t>(*m) >= result_.records.size())
-        return error("record " + t[1] + " copies record " + t[3] + ", which is not defined before it");
+        return error("record " + t[1] + " copies record " + t[3] +
+                     ", which is not defined before it");
       result_.records.push_back(result_.records[static_cast<std::size_t>(*m)]);
       return;
     }
@@ -132,11 +135,14 @@ class Compiler {
     const int a = aspect_number(t[0]);
     if (a < 0) return error("unknown aspect or setting \"" + t[0] + "\"");
     if (t.size() != 4) return error("expected \"" + t[0] + " ANGLE ORB yes|no\"");
-    if (open_->seen[static_cast<std::size_t>(a)]) return error("aspect \"" + t[0] + "\" given twice");
+    if (open_->seen[static_cast<std::size_t>(a)])
+      return error("aspect \"" + t[0] + "\" given twice");
     auto angle = degrees_minutes(t[1]);
-    if (!angle || *angle > 180 * 60) return error("angle \"" + t[1] + "\" is not D:MM between 0:00 and 180:00");
+    if (!angle || *angle > 180 * 60)
+      return error("angle \"" + t[1] + "\" is not D:MM between 0:00 and 180:00");
     auto orb = degrees_minutes(t[2]);
-    if (!orb || *orb > 30 * 60) return error("orb \"" + t[2] + "\" is not D:MM between 0:00 and 30:00");
+    if (!orb || *orb > 30 * 60)
+      return error("orb \"" + t[2] + "\" is not D:MM between 0:00 and 30:00");
     auto enabled = yes_no(t[3]);
     if (!enabled) return error("expected yes or no, not \"" + t[3] + "\"");
     open_->seen[static_cast<std::size_t>(a)] = true;
@@ -151,9 +157,11 @@ class Compiler {
     bool& seen = non_planet ? open_->non_planet : open_->cusp;
     if (seen) return error("\"" + t[0] + "\" given twice");
     auto orb = t.size() == 2 ? degrees_minutes(t[1]) : std::nullopt;
-    if (!orb || *orb > 30 * 60) return error("expected \"" + t[0] + " D:MM\" between 0:00 and 30:00");
+    if (!orb || *orb > 30 * 60)
+      return error("expected \"" + t[0] + " D:MM\" between 0:00 and 30:00");
     seen = true;
-    (non_planet ? open_->rec.non_planet_orb : open_->rec.cusp_orb) = static_cast<std::int16_t>(*orb);
+    (non_planet ? open_->rec.non_planet_orb : open_->rec.cusp_orb) =
+        static_cast<std::int16_t>(*orb);
   }
 
   void cusp_setting(const std::vector<std::string>& t) {
@@ -168,7 +176,8 @@ class Compiler {
     if (t.size() != 1) error("unexpected text after \"end\"");
     std::string missing;
     for (int a = 0; a < chart::kAspectCount; ++a)
-      if (!open_->seen[static_cast<std::size_t>(a)]) missing += std::string(missing.empty() ? "" : ", ") + chart::aspect_name(a);
+      if (!open_->seen[static_cast<std::size_t>(a)])
+        missing += std::string(missing.empty() ? "" : ", ") + chart::aspect_name(a);
     if (!open_->non_planet) missing += std::string(missing.empty() ? "" : ", ") + "non-planet-orb";
     if (!open_->cusp) missing += std::string(missing.empty() ? "" : ", ") + "cusp-orb";
     if (!open_->cusp_aspects) missing += std::string(missing.empty() ? "" : ", ") + "cusp-aspects";

@@ -12,16 +12,33 @@
 namespace velmo::tools {
 namespace {
 
-constexpr const char* kZones[] = {
-    "Eastern Atlantic", "Atlantic Standard", "Eastern Standard", "Central Standard",
-    "Mountain Standard", "Pacific Standard", "Hawaii", "Greenwich Mean", "Western European",
-    "Eastern Europe", "Eurasia", "China", "Japan", "Indochina", "New Zealand", "E. Australia",
-    "S. Australia", "W. Australia", "India", "Samoa", "Int'l Date Line", "Other"};
-constexpr const char* kSpecialCodes[] = {"Standard Time", "War Time",    "Daylight Savings",
-                                         "Double British Summer", "Summer Time", "Winter Time",
-                                         "Other"};
-constexpr const char* kMethods[] = {"Solar Chart Method", "Flat Chart Method",
-                                    "Sunrise Birth-Time", "Trial & Error", "Use Known Angle"};
+constexpr const char* kZones[] = {"Eastern Atlantic",
+                                  "Atlantic Standard",
+                                  "Eastern Standard",
+                                  "Central Standard",
+                                  "Mountain Standard",
+                                  "Pacific Standard",
+                                  "Hawaii",
+                                  "Greenwich Mean",
+                                  "Western European",
+                                  "Eastern Europe",
+                                  "Eurasia",
+                                  "China",
+                                  "Japan",
+                                  "Indochina",
+                                  "New Zealand",
+                                  "E. Australia",
+                                  "S. Australia",
+                                  "W. Australia",
+                                  "India",
+                                  "Samoa",
+                                  "Int'l Date Line",
+                                  "Other"};
+constexpr const char* kSpecialCodes[] = {
+    "Standard Time", "War Time", "Daylight Savings", "Double British Summer", "Summer Time",
+    "Winter Time",   "Other"};
+constexpr const char* kMethods[] = {"Solar Chart Method", "Flat Chart Method", "Sunrise Birth-Time",
+                                    "Trial & Error", "Use Known Angle"};
 constexpr const char* kSigns[] = {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR",
                                   "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
 
@@ -138,12 +155,15 @@ class Compiler {
     }
     for (int i = 0; i < 3; ++i) {
       auto it = sections_.find("rectification " + std::to_string(i + 1));
-      if (it != sections_.end()) rectification(it->second, out.session.rect[static_cast<std::size_t>(i)]);
+      if (it != sections_.end())
+        rectification(it->second, out.session.rect[static_cast<std::size_t>(i)]);
     }
     if (auto it = sections_.find("transit parameters"); it != sections_.end())
       transit(it->second, out.session.transit);
-    if (auto it = sections_.find("place"); it != sections_.end()) place_block(it->second, out.session.location);
-    if (auto it = sections_.find("session"); it != sections_.end()) values(it->second, out.session.values);
+    if (auto it = sections_.find("place"); it != sections_.end())
+      place_block(it->second, out.session.location);
+    if (auto it = sections_.find("session"); it != sections_.end())
+      values(it->second, out.session.values);
     out.errors = std::move(errors_);
     return out;
   }
@@ -151,9 +171,9 @@ class Compiler {
  private:
   static bool known_section(const std::string& s) {
     static const std::set<std::string> kKnown = {
-        "first person",    "second person",   "transit event",      "rectification 1",
-        "rectification 2", "rectification 3", "transit parameters", "place",
-        "session"};
+        "first person",       "second person",   "transit event",
+        "rectification 1",    "rectification 2", "rectification 3",
+        "transit parameters", "place",           "session"};
     return kKnown.count(s) != 0;
   }
 
@@ -180,7 +200,9 @@ class Compiler {
   void text_field(Section& s, const char* key, std::size_t max, std::string& out) {
     auto e = take(s, key, true);
     if (!e) return;
-    if (e->value.size() > max) return error(e->line, std::string(key) + " is longer than " + std::to_string(max) + " characters");
+    if (e->value.size() > max)
+      return error(e->line,
+                   std::string(key) + " is longer than " + std::to_string(max) + " characters");
     out = e->value;
   }
 
@@ -190,7 +212,8 @@ class Compiler {
     auto e = take(s, key, required);
     if (!e) return;
     int i = index_of(names, e->value);
-    if (i < 0) return error(e->line, std::string("\"") + e->value + "\" is not a " + key + " of the list");
+    if (i < 0)
+      return error(e->line, std::string("\"") + e->value + "\" is not a " + key + " of the list");
     out = static_cast<std::int16_t>(i);
   }
 
@@ -198,7 +221,9 @@ class Compiler {
     auto e = take(s, key, required);
     if (!e) return;
     auto v = number(e->value, lo, hi);
-    if (!v) return error(e->line, std::string(key) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    if (!v)
+      return error(e->line, std::string(key) + " must be a whole number from " +
+                                std::to_string(lo) + " to " + std::to_string(hi));
     out = static_cast<std::int16_t>(*v);
   }
 
@@ -213,7 +238,8 @@ class Compiler {
       d = number(v.substr(8, 2), 1, 31);
     }
     if (!y || !m || !d) return error(e->line, "date must be YYYY-MM-DD between 1585 and 2100");
-    out = {static_cast<std::int16_t>(*m), static_cast<std::int16_t>(*d), static_cast<std::int16_t>(*y)};
+    out = {static_cast<std::int16_t>(*m), static_cast<std::int16_t>(*d),
+           static_cast<std::int16_t>(*y)};
   }
 
   void time_field(Section& s, bool required, TIM& out) {
@@ -227,7 +253,8 @@ class Compiler {
       if (v.size() == 8) sec = v[5] == ':' ? number(v.substr(6, 2), 0, 59) : std::nullopt;
     }
     if (!h || !m || !sec) return error(e->line, "time must be HH:MM or HH:MM:SS (24-hour)");
-    out = {static_cast<std::int16_t>(*h), static_cast<std::int16_t>(*m), static_cast<std::int16_t>(*sec)};
+    out = {static_cast<std::int16_t>(*h), static_cast<std::int16_t>(*m),
+           static_cast<std::int16_t>(*sec)};
   }
 
   void coordinate_field(Section& s, const char* key, char positive, char negative, int max,
@@ -260,7 +287,8 @@ class Compiler {
     }
     if (!h || !m) return error(e->line, "gmt-offset must be [-]H:MM with hours from -14 to 14");
     if (*h == 0 && v[0] == '-' && *m != 0)
-      return error(e->line, "gmt-offset: minutes take the sign of the hours, so -0:MM cannot be kept");
+      return error(e->line,
+                   "gmt-offset: minutes take the sign of the hours, so -0:MM cannot be kept");
     hours = static_cast<std::int16_t>(*h);
     minutes = static_cast<std::int16_t>(*m);
   }
@@ -282,9 +310,12 @@ class Compiler {
     if (!event) {
       auto e = take(s, "sex", true);
       if (e) {
-        if (e->value == "male") r.sex = 0;
-        else if (e->value == "female") r.sex = 1;
-        else error(e->line, "sex must be male or female");
+        if (e->value == "male")
+          r.sex = 0;
+        else if (e->value == "female")
+          r.sex = 1;
+        else
+          error(e->line, "sex must be male or female");
       }
     }
     place_keys(s, r);
@@ -296,9 +327,12 @@ class Compiler {
 
   void rectification(Section& s, chart::RECT_REC& r) {
     if (auto e = take(s, "time-known", false)) {
-      if (e->value == "yes") r.time_known = 1;
-      else if (e->value == "no") r.time_known = 0;
-      else error(e->line, "time-known must be yes or no");
+      if (e->value == "yes")
+        r.time_known = 1;
+      else if (e->value == "no")
+        r.time_known = 0;
+      else
+        error(e->line, "time-known must be yes or no");
     }
     list_field(s, "method", kMethods, false, r.method);
     time_field(s, false, r.time);
@@ -307,7 +341,8 @@ class Compiler {
     list_field(s, "angle-sign", kSigns, false, r.angle_sign);
     number_field(s, "angle-degrees", 0, 29, false, r.angle_degrees);
     number_field(s, "angle-minutes", 0, 59, false, r.angle_minutes);
-    r.angle_longitude = static_cast<std::int16_t>(r.angle_sign * 1800 + r.angle_degrees * 60 + r.angle_minutes);
+    r.angle_longitude =
+        static_cast<std::int16_t>(r.angle_sign * 1800 + r.angle_degrees * 60 + r.angle_minutes);
     leftovers(s);
   }
 
@@ -319,7 +354,8 @@ class Compiler {
         out = static_cast<std::int16_t>(b);
         return;
       }
-    error(e->line, std::string(key) + ": \"" + e->value + "\" is not a body (\"Ascendant\" .. \"East Point\")");
+    error(e->line, std::string(key) + ": \"" + e->value +
+                       "\" is not a body (\"Ascendant\" .. \"East Point\")");
   }
 
   void transit(Section& s, chart::TRANS_DATA& t) {
@@ -328,7 +364,8 @@ class Compiler {
     body_field(s, "to", t.end_planet);
     number_field(s, "months", 0, 12, true, t.months);
     number_field(s, "days", 0, 31, true, t.days);
-    if (t.start_planet >= t.end_planet) error(s.line, "transit parameters: \"from\" must come before \"to\"");
+    if (t.start_planet >= t.end_planet)
+      error(s.line, "transit parameters: \"from\" must come before \"to\"");
     leftovers(s);
   }
 

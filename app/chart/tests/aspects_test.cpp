@@ -34,19 +34,18 @@ TEST_P(PairTest, FirstTableEntryWithinItsOrb) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PairTest,
-    ::testing::Values(
-        PairCase{"185 deg is an opposition 5 deg off", 0, 11100, 0, 5, 3, 300},
-        PairCase{"190 deg folds to 170, 10 deg off", 0, 11400, 600, 5, 3, 600},
-        PairCase{"190 deg is beyond the default orb", 0, 11400, 0, 5, -1, 0},
-        PairCase{"188 deg is not folded", 21000, 21000 - 11280, 0, 5, -1, 0},
-        PairCase{"separation measured either way", 11400, 0, 600, 5, 3, 600},
-        PairCase{"67 deg: a sextile exactly at its orb", 100, 4120, 0, 5, 1, 420},
-        PairCase{"67 deg 1': nothing", 100, 4121, 0, 5, -1, 0},
-        PairCase{"150 deg with all entries: quincunx", 0, 9000, 0, 13, 8, 0},
-        PairCase{"150 deg with the active count: nothing", 0, 9000, 0, 5, -1, 0},
-        PairCase{"no entries tested", 0, 0, 0, 0, -1, 0},
-        PairCase{"an override replaces every orb", 0, 500, 600, 5, 0, 500},
-        PairCase{"over 0 Aries", 21500, 100, 0, 5, 0, 200}));
+    ::testing::Values(PairCase{"185 deg is an opposition 5 deg off", 0, 11100, 0, 5, 3, 300},
+                      PairCase{"190 deg folds to 170, 10 deg off", 0, 11400, 600, 5, 3, 600},
+                      PairCase{"190 deg is beyond the default orb", 0, 11400, 0, 5, -1, 0},
+                      PairCase{"188 deg is not folded", 21000, 21000 - 11280, 0, 5, -1, 0},
+                      PairCase{"separation measured either way", 11400, 0, 600, 5, 3, 600},
+                      PairCase{"67 deg: a sextile exactly at its orb", 100, 4120, 0, 5, 1, 420},
+                      PairCase{"67 deg 1': nothing", 100, 4121, 0, 5, -1, 0},
+                      PairCase{"150 deg with all entries: quincunx", 0, 9000, 0, 13, 8, 0},
+                      PairCase{"150 deg with the active count: nothing", 0, 9000, 0, 5, -1, 0},
+                      PairCase{"no entries tested", 0, 0, 0, 0, -1, 0},
+                      PairCase{"an override replaces every orb", 0, 500, 600, 5, 0, 500},
+                      PairCase{"over 0 Aries", 21500, 100, 0, 5, 0, 200}));
 
 // Every body parked at one place; a test moves the bodies it looks at away from it.
 ChartBodies parked_chart() {
@@ -120,8 +119,8 @@ TEST_F(AspectSearch, AListKeepsItsFirstTwentyEntries) {
   find_aspects(b, b, cusps, kOptVertex | kOptHouses, Pairing::kWithinChart, settings);
   ASSERT_EQ(b[kSun].aspect_count, 20);
   std::vector<int> expected;
-  for (int p = kMoon; p <= kEastPoint; ++p) expected.push_back(p);   // 16 bodies
-  for (int k = 1; k <= 4; ++k) expected.push_back(cusp_point(k));    // then the cusps
+  for (int p = kMoon; p <= kEastPoint; ++p) expected.push_back(p);  // 16 bodies
+  for (int k = 1; k <= 4; ++k) expected.push_back(cusp_point(k));   // then the cusps
   EXPECT_EQ(partners(b, kSun), expected);
   // The Ascendant skips its own cusps 1 and 7 and the Medium Coeli its cusps 4 and 10.
   const auto mc = partners(b, kMediumCoeli);
@@ -178,7 +177,7 @@ TEST_F(AspectSearch, OrbsOfNonPlanets) {
   b[kMoon].longitude = 21300;
   find_aspects(b, b, cusps, 0, Pairing::kWithinChart, settings);
   EXPECT_EQ(partners(b, kAscendant), std::vector<int>{kMoon});  // 300' counts, 310' does not
-  EXPECT_TRUE(partners(b, kSun).empty());  // the Moon is 610' from the Sun
+  EXPECT_TRUE(partners(b, kSun).empty());                       // the Moon is 610' from the Sun
   settings.non_planet_orb = 60;  // a non-planet partner: the setting's orb
   b[kMediumCoeli].longitude = 370;
   b[kImmumCoeli].longitude = 371;

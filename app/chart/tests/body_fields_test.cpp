@@ -8,7 +8,7 @@ namespace velmo::chart {
 namespace {
 
 // Unequal houses with the first house spanning 0 Aries.
-constexpr CuspTable kCusps = {19800, 21000, 1200, 3000, 4800, 7000, 9000,
+constexpr CuspTable kCusps = {19800, 21000, 1200,  3000,  4800,  7000, 9000,
                               10200, 12000, 13800, 15600, 17800, 19800};
 
 struct HouseCase {
@@ -30,31 +30,28 @@ TEST_P(HouseOf, EachHouseStartsOneDegreeBeforeItsCusp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HouseOf,
-    ::testing::Values(HouseCase{7000 - 30, 5, 1},    // 30' before the fifth cusp
-                      HouseCase{7000 - 60, 4, 0},    // exactly 60' before: still the fourth
+    ::testing::Values(HouseCase{7000 - 30, 5, 1},  // 30' before the fifth cusp
+                      HouseCase{7000 - 60, 4, 0},  // exactly 60' before: still the fourth
                       HouseCase{7000 - 59, 5, 1},
-                      HouseCase{7000 + 80, 5, 1},    // 80' after the cusp is near it
+                      HouseCase{7000 + 80, 5, 1},  // 80' after the cusp is near it
                       HouseCase{7000 + 81, 5, 0},
                       HouseCase{21000 - 60, 12, 0},  // house 12 is tested first
                       HouseCase{21000 - 59, 1, 1},   // house 1 spans 0 Aries
-                      HouseCase{0, 1, 0},
-                      HouseCase{1140, 1, 0},
-                      HouseCase{1141, 2, 1},
-                      HouseCase{21599, 1, 0},
-                      HouseCase{19740, 11, 0},
-                      HouseCase{19741, 12, 1}));
+                      HouseCase{0, 1, 0}, HouseCase{1140, 1, 0}, HouseCase{1141, 2, 1},
+                      HouseCase{21599, 1, 0}, HouseCase{19740, 11, 0}, HouseCase{19741, 12, 1}));
 
 TEST(HouseOf, NearCuspMeasuresAcrossZeroAries) {
-  constexpr CuspTable cusps = {19800, 30, 1200, 3000, 4800, 7000, 9000,
+  constexpr CuspTable cusps = {19800, 30,    1200,  3000,  4800,  7000, 9000,
                                10200, 12000, 13800, 15600, 17800, 19800};
   EXPECT_EQ(near_cusp_of(21560, 1, cusps), 1);  // 70' before the first cusp, over 0 Aries
   EXPECT_EQ(near_cusp_of(21540, 1, cusps), 0);
-  EXPECT_EQ(near_cusp_of(100, 0, cusps), 0);   // house 0 has no cusp
+  EXPECT_EQ(near_cusp_of(100, 0, cusps), 0);  // house 0 has no cusp
 }
 
 TEST(HouseOf, ATableWithAGapGivesHouseZero) {
   CuspTable cusps{};
-  for (int i = 1; i <= 12; ++i) cusps[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 100);
+  for (int i = 1; i <= 12; ++i)
+    cusps[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 100);
   cusps[0] = 0;  // not a copy of cusp 12: nothing covers the rest of the circle
   EXPECT_EQ(house_of(5000, cusps), 0);
   EXPECT_EQ(house_of(100, cusps), 1);
@@ -81,28 +78,28 @@ TEST_P(PositionFields, FollowFromTheLongitude) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PositionFields,
-    ::testing::Values(
-        PositionCase{0, 0, 0, 0, 11, 1 + 4},                 // 0 Aries: critical, decanate 1
-        PositionCase{10, 0, 0, 10, 11, 1 + 4},               // 0 10' Aries borders Pisces
-        PositionCase{4 * 1800 + 150, 4, 2, 30, 3, 1},        // 2 30' Leo borders Cancer
-        PositionCase{4 * 1800 + 151, 4, 2, 31, -1, 1},       // 2 31' Leo does not
-        PositionCase{4 * 1800 + 600, 4, 10, 0, -1, 2},       // 10 Leo
-        PositionCase{4 * 1800 + 29 * 60, 4, 29, 0, 5, 3 + 8},  // 29 Leo borders Virgo
-        PositionCase{21599, 11, 29, 59, 0, 3 + 8},           // 29 59' Pisces borders Aries
-        PositionCase{3 * 1800 + 13 * 60, 3, 13, 0, -1, 2 + 4},  // cardinal 13
-        PositionCase{3 * 1800 + 26 * 60, 3, 26, 0, -1, 3 + 4},  // cardinal 26
-        PositionCase{1 * 1800 + 9 * 60, 1, 9, 0, -1, 1 + 4},    // fixed 9
-        PositionCase{7 * 1800 + 21 * 60, 7, 21, 0, -1, 3 + 4},  // fixed 21
-        PositionCase{2 * 1800 + 4 * 60, 2, 4, 0, -1, 1 + 4},    // mutable 4
-        PositionCase{11 * 1800 + 17 * 60, 11, 17, 0, -1, 2 + 4},  // mutable 17
-        PositionCase{2 * 1800 + 13 * 60, 2, 13, 0, -1, 2},      // 13 is critical only when cardinal
-        PositionCase{21600, 0, 0, 0, 11, 1 + 4},             // one circle is brought back
-        PositionCase{-60, 11, 29, 0, 0, 3 + 8}));
+    ::testing::Values(PositionCase{0, 0, 0, 0, 11, 1 + 4},    // 0 Aries: critical, decanate 1
+                      PositionCase{10, 0, 0, 10, 11, 1 + 4},  // 0 10' Aries borders Pisces
+                      PositionCase{4 * 1800 + 150, 4, 2, 30, 3, 1},   // 2 30' Leo borders Cancer
+                      PositionCase{4 * 1800 + 151, 4, 2, 31, -1, 1},  // 2 31' Leo does not
+                      PositionCase{4 * 1800 + 600, 4, 10, 0, -1, 2},  // 10 Leo
+                      PositionCase{4 * 1800 + 29 * 60, 4, 29, 0, 5, 3 + 8},  // 29 Leo borders Virgo
+                      PositionCase{21599, 11, 29, 59, 0, 3 + 8},  // 29 59' Pisces borders Aries
+                      PositionCase{3 * 1800 + 13 * 60, 3, 13, 0, -1, 2 + 4},    // cardinal 13
+                      PositionCase{3 * 1800 + 26 * 60, 3, 26, 0, -1, 3 + 4},    // cardinal 26
+                      PositionCase{1 * 1800 + 9 * 60, 1, 9, 0, -1, 1 + 4},      // fixed 9
+                      PositionCase{7 * 1800 + 21 * 60, 7, 21, 0, -1, 3 + 4},    // fixed 21
+                      PositionCase{2 * 1800 + 4 * 60, 2, 4, 0, -1, 1 + 4},      // mutable 4
+                      PositionCase{11 * 1800 + 17 * 60, 11, 17, 0, -1, 2 + 4},  // mutable 17
+                      PositionCase{2 * 1800 + 13 * 60, 2, 13, 0, -1,
+                                   2},                          // 13 is critical only when cardinal
+                      PositionCase{21600, 0, 0, 0, 11, 1 + 4},  // one circle is brought back
+                      PositionCase{-60, 11, 29, 0, 0, 3 + 8}));
 
 TEST(InterceptedSigns, SignsWithoutACuspAreIntercepted) {
   // Cusps in Aries, Taurus, Gemini, Gemini, Cancer, Leo, Libra, Sagittarius, Sagittarius,
   // Capricorn, Aquarius and (twelfth) Aquarius: Virgo, Scorpio and Pisces hold none.
-  const CuspTable cusps = {19000, 100, 1900, 3700, 4000, 5500, 7300,
+  const CuspTable cusps = {19000, 100,   1900,  3700,  4000,  5500, 7300,
                            11000, 14500, 15000, 16300, 18200, 19000};
   auto flags = intercepted_signs(cusps, 2);
   const std::array<std::int16_t, 12> expected = {0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1};
@@ -112,7 +109,8 @@ TEST(InterceptedSigns, SignsWithoutACuspAreIntercepted) {
 
 TEST(InterceptedSigns, ASignHoldingOnlyTheTwelfthCuspIsNotIntercepted) {
   CuspTable cusps{};
-  for (int i = 1; i <= 11; ++i) cusps[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((i - 1) * 1800 + 100);
+  for (int i = 1; i <= 11; ++i)
+    cusps[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((i - 1) * 1800 + 100);
   cusps[12] = 11 * 1800 + 100;  // the only cusp in Pisces
   cusps[0] = cusps[12];
   EXPECT_EQ(intercepted_signs(cusps, 1)[11], 0);

@@ -41,8 +41,12 @@ BIRTH_REC birth_at(const Place& p, DATES date = {1, 15, 1990}, TIM time = {10, 3
   return b;
 }
 
-bool south(const DEG_MIN& lat) { return lat.direction == 'S'; }
-int flip(int v, const DEG_MIN& lat) { return south(lat) ? to_circle(v + 10800) : v; }
+bool south(const DEG_MIN& lat) {
+  return lat.direction == 'S';
+}
+int flip(int v, const DEG_MIN& lat) {
+  return south(lat) ? to_circle(v + 10800) : v;
+}
 
 // What the engine gives for a birth when driven call by call.
 struct Direct {
@@ -58,20 +62,35 @@ struct Direct {
 
 void direct_houses(int system, std::int16_t* asc, std::int16_t* mc, const DEG_MIN& lat) {
   switch (system) {
-    case 0: EQUAL_HOUSE_TABLE(asc, mc, lat.direction); break;
-    case 1: KOCH_HOUSE_TABLE(asc, mc, lat.direction); break;
-    case 2: PLACIDUS_HOUSE_TABLE(asc, mc, lat.direction); break;
-    case 3: M_HOUSE(asc, mc, lat.direction); break;
-    case 4: DO_COMPANUS_HOUSES(asc, mc, lat.degrees, lat.minutes, lat.direction); break;
-    case 5: DO_REGIOMONT_HOUSES(asc, mc, lat.direction); break;
-    default: DO_MORINUS_HOUSES(asc, mc, lat.direction); break;
+    case 0:
+      EQUAL_HOUSE_TABLE(asc, mc, lat.direction);
+      break;
+    case 1:
+      KOCH_HOUSE_TABLE(asc, mc, lat.direction);
+      break;
+    case 2:
+      PLACIDUS_HOUSE_TABLE(asc, mc, lat.direction);
+      break;
+    case 3:
+      M_HOUSE(asc, mc, lat.direction);
+      break;
+    case 4:
+      DO_COMPANUS_HOUSES(asc, mc, lat.degrees, lat.minutes, lat.direction);
+      break;
+    case 5:
+      DO_REGIOMONT_HOUSES(asc, mc, lat.direction);
+      break;
+    default:
+      DO_MORINUS_HOUSES(asc, mc, lat.direction);
+      break;
   }
 }
 
 Direct direct(BIRTH_REC b, int system, bool vertex) {
   Direct d;
   TIM local = b.birth_time;
-  d.hours_after_noon = NOON_DATE(&b.birth_date, &d.noon, &d.gmt, &local, b.zone_hours, b.zone_minutes);
+  d.hours_after_noon =
+      NOON_DATE(&b.birth_date, &d.noon, &d.gmt, &local, b.zone_hours, b.zone_minutes);
   JULIAN j{};
   JULIAN_CALC(&d.noon, static_cast<std::int16_t>(d.hours_after_noon), d.gmt.minute, &j);
   SIDEREAL_TIME(&d.noon, static_cast<std::int16_t>(d.hours_after_noon), d.gmt.minute, &b.longitude,
@@ -79,7 +98,8 @@ Direct direct(BIRTH_REC b, int system, bool vertex) {
   SETUP_OBLIQUITY(&j);
   if (vertex) {
     TIM shifted = d.sidereal;
-    shifted.hour = static_cast<std::int16_t>(shifted.hour > 11 ? shifted.hour - 12 : shifted.hour + 12);
+    shifted.hour =
+        static_cast<std::int16_t>(shifted.hour > 11 ? shifted.hour - 12 : shifted.hour + 12);
     DEG_MIN co{static_cast<std::int16_t>(90 - b.latitude.degrees), 0, b.latitude.direction};
     if (b.latitude.minutes) {
       co.degrees = static_cast<std::int16_t>(co.degrees - 1);
@@ -157,13 +177,19 @@ TEST_P(CrossCheck, EveryPositionIsTheEnginesAndEveryFieldFollowsFromIt) {
   EXPECT_EQ(body[kAscendant].longitude, d.asc) << where;
   EXPECT_EQ(body[kMediumCoeli].longitude, d.mc) << where;
   EXPECT_EQ(body[kImmumCoeli].longitude, d.ic) << where;
-  for (int k = 0; k <= 12; ++k) EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)], d.cusps[static_cast<std::size_t>(k)]) << where << " cusp " << k;
+  for (int k = 0; k <= 12; ++k)
+    EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)], d.cusps[static_cast<std::size_t>(k)])
+        << where << " cusp " << k;
   EXPECT_EQ(chart.cusps[0], chart.cusps[12]) << where;
-  for (int p : {kSun, kMoon, kNorthNode, kMercury, kVenus, kMars, kJupiter, kSaturn, kUranus, kNeptune, kPluto})
-    EXPECT_EQ(body[p].longitude, d.lon[static_cast<std::size_t>(p)]) << where << " " << body_name(p);
-  for (int p = kMercury; p <= kPluto; ++p) EXPECT_EQ(body[p].retrograde, d.retrograde[static_cast<std::size_t>(p)]) << where;
+  for (int p : {kSun, kMoon, kNorthNode, kMercury, kVenus, kMars, kJupiter, kSaturn, kUranus,
+                kNeptune, kPluto})
+    EXPECT_EQ(body[p].longitude, d.lon[static_cast<std::size_t>(p)])
+        << where << " " << body_name(p);
+  for (int p = kMercury; p <= kPluto; ++p)
+    EXPECT_EQ(body[p].retrograde, d.retrograde[static_cast<std::size_t>(p)]) << where;
   EXPECT_EQ(body[kSouthNode].longitude, to_circle(d.lon[kNorthNode] + 10800)) << where;
-  EXPECT_EQ(body[kPartOfFortune].longitude, part_of_fortune(d.asc, d.lon[kMoon], d.lon[kSun])) << where;
+  EXPECT_EQ(body[kPartOfFortune].longitude, part_of_fortune(d.asc, d.lon[kMoon], d.lon[kSun]))
+      << where;
   EXPECT_EQ(body[kVertex].longitude, vertex ? d.vertex : 0) << where;
   EXPECT_EQ(body[kEastPoint].longitude, vertex ? d.east_point : 0) << where;
   if (vertex) {
@@ -178,7 +204,8 @@ TEST_P(CrossCheck, EveryPositionIsTheEnginesAndEveryFieldFollowsFromIt) {
     EXPECT_EQ(x.degree, x.longitude % 1800 / 60) << where << " body " << i;
     EXPECT_EQ(x.minute, x.longitude % 60) << where << " body " << i;
     EXPECT_EQ(x.house, house_of(x.longitude, chart.cusps)) << where << " body " << i;
-    EXPECT_EQ(x.intercepted, intercepted[static_cast<std::size_t>(x.sign)]) << where << " body " << i;
+    EXPECT_EQ(x.intercepted, intercepted[static_cast<std::size_t>(x.sign)])
+        << where << " body " << i;
     EXPECT_EQ(x.misc_flags, misc_flags_of(x)) << where << " body " << i;
     EXPECT_GE(x.house, 1) << where << " body " << i;
   }
@@ -215,7 +242,8 @@ TEST_P(VertexLatitude, OnlyAboveThirtyDegrees) {
   ASSERT_EQ(calc(b, kHouses | kOptVertex, 2).error, 0);
   const Direct d = direct(birth_at(p), 2, true);
   ASSERT_NE(d.vertex, 0);
-  EXPECT_EQ(chart.bodies[kVertex].longitude, c.computed ? d.vertex : 0) << c.degrees << " " << c.minutes;
+  EXPECT_EQ(chart.bodies[kVertex].longitude, c.computed ? d.vertex : 0)
+      << c.degrees << " " << c.minutes;
   EXPECT_EQ(chart.bodies[kEastPoint].longitude, c.computed ? d.east_point : 0);
   // Not computed: the Vertex still gets its derived fields from longitude 0.
   if (!c.computed) {
@@ -223,11 +251,12 @@ TEST_P(VertexLatitude, OnlyAboveThirtyDegrees) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VertexLatitude,
-                         ::testing::Values(VertexCase{30, 0, 'N', false}, VertexCase{29, 59, 'N', false},
-                                           VertexCase{30, 1, 'N', true}, VertexCase{31, 0, 'N', true},
-                                           VertexCase{30, 0, 'S', false}, VertexCase{30, 1, 'S', true},
-                                           VertexCase{45, 30, 'S', true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VertexLatitude,
+    ::testing::Values(VertexCase{30, 0, 'N', false}, VertexCase{29, 59, 'N', false},
+                      VertexCase{30, 1, 'N', true}, VertexCase{31, 0, 'N', true},
+                      VertexCase{30, 0, 'S', false}, VertexCase{30, 1, 'S', true},
+                      VertexCase{45, 30, 'S', true}));
 
 TEST_F(ChartCalcTest, SiderealChartIsTheTropicalLessTheAyanamsa) {
   const std::uint16_t flags = kHouses | kOptVertex;
@@ -239,10 +268,13 @@ TEST_F(ChartCalcTest, SiderealChartIsTheTropicalLessTheAyanamsa) {
   ASSERT_EQ(sb.noon_date.year, 1990);
   for (int i = 0; i < kBodyCount; ++i) {
     const int expected = to_circle(tropical.bodies[i].longitude - 1474);
-    EXPECT_EQ(chart.bodies[i].longitude, expected) << body_name(i) << ": tropical " << tropical.bodies[i].longitude;
+    EXPECT_EQ(chart.bodies[i].longitude, expected)
+        << body_name(i) << ": tropical " << tropical.bodies[i].longitude;
   }
   for (int k = 0; k <= 12; ++k)
-    EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)], to_circle(tropical.cusps[static_cast<std::size_t>(k)] - 1474)) << "cusp " << k;
+    EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)],
+              to_circle(tropical.cusps[static_cast<std::size_t>(k)] - 1474))
+        << "cusp " << k;
   // Houses and signs follow the sidereal values.
   for (int i = 0; i < kBodyCount; ++i) {
     EXPECT_EQ(chart.bodies[i].sign, chart.bodies[i].longitude / 1800);
@@ -284,8 +316,10 @@ TEST_F(ChartCalcTest, SolarAndFlatChartsUseEqualHousesFromTheirStartingPoint) {
       EXPECT_EQ(chart.bodies[kMediumCoeli].longitude, to_circle(start + 16200)) << what;
       EXPECT_EQ(chart.bodies[kImmumCoeli].longitude, to_circle(start + 5400)) << what;
       for (int k = 1; k <= 12; ++k)
-        EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)], to_circle(start + (k - 1) * 1800)) << what << " cusp " << k;
-      EXPECT_EQ(chart.bodies[kPartOfFortune].longitude, 0) << what;  // not computed without a birth time
+        EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)], to_circle(start + (k - 1) * 1800))
+            << what << " cusp " << k;
+      EXPECT_EQ(chart.bodies[kPartOfFortune].longitude, 0)
+          << what;  // not computed without a birth time
       // The local time was the record's noon.
       EXPECT_EQ(b.hours_after_noon, (p.zone_hours + 24) % 24) << what;
     }
@@ -313,7 +347,7 @@ TEST_F(ChartCalcTest, KnownAngleSolvesTheBirthTime) {
   rect.time_known = 0;
   rect.method = 4;
   rect.time = {12, 0, 0};
-  rect.angle_index = 13;  // the Ascendant
+  rect.angle_index = 13;                      // the Ascendant
   rect.angle_longitude = 4 * 1800 + 15 * 60;  // 15 Leo
   BIRTH_REC b = birth_at(kNewYork);
   ASSERT_EQ(calc(b, kHouses | kOptNoBirthTime, 2, &rect).error, 0);
@@ -385,8 +419,11 @@ TEST_F(ChartCalcTest, AspectsExtendedInfoAndSummaryAsTheFlagsAsk) {
   std::array<AS_INF_EXT, kBodyCount> ext{};
   DO_EXTENDED_MISC_CALC(chart.bodies.data(), ext.data());
   for (int i = 0; i < kBodyCount; ++i) {
-    EXPECT_EQ(chart.ext[static_cast<std::size_t>(i)].dwad, ext[static_cast<std::size_t>(i)].dwad) << i;
-    EXPECT_EQ(chart.ext[static_cast<std::size_t>(i)].dignity_flags, ext[static_cast<std::size_t>(i)].dignity_flags) << i;
+    EXPECT_EQ(chart.ext[static_cast<std::size_t>(i)].dwad, ext[static_cast<std::size_t>(i)].dwad)
+        << i;
+    EXPECT_EQ(chart.ext[static_cast<std::size_t>(i)].dignity_flags,
+              ext[static_cast<std::size_t>(i)].dignity_flags)
+        << i;
   }
   const CHART_SUMMARY s = summarize_chart(chart.bodies, true);
   EXPECT_EQ(chart.summary.elements, s.elements);
@@ -447,7 +484,8 @@ TEST_F(ChartCalcTest, TwoPersonsInEachOthersHouses) {
   EXPECT_EQ(chart.second_cusps, b_alone.cusps);
   for (int i = 0; i <= kPartOfFortune; ++i) {
     EXPECT_EQ(chart.bodies[i].longitude, a_alone.bodies[i].longitude) << i;
-    EXPECT_EQ(chart.second_bodies[i].house, house_of(chart.second_bodies[i].longitude, chart.cusps)) << i;
+    EXPECT_EQ(chart.second_bodies[i].house, house_of(chart.second_bodies[i].longitude, chart.cusps))
+        << i;
     EXPECT_EQ(chart.bodies[i].house, house_of(chart.bodies[i].longitude, chart.second_cusps)) << i;
   }
   // The summaries use each person's own houses.
@@ -469,8 +507,10 @@ TEST_F(ChartCalcTest, TwoPersonsInEachOthersHouses) {
 
 TEST(FloatingPointFault, NamesTheSubCode) {
   velmo::testing::recorded_messages().clear();
-  EXPECT_EQ(floating_point_fault(0x83), "Error: Divide By Zero--Call Technical Support and Report this Error!!");
-  EXPECT_EQ(floating_point_fault(0x81), "Error: Invalid--Call Technical Support and Report this Error!!");
+  EXPECT_EQ(floating_point_fault(0x83),
+            "Error: Divide By Zero--Call Technical Support and Report this Error!!");
+  EXPECT_EQ(floating_point_fault(0x81),
+            "Error: Invalid--Call Technical Support and Report this Error!!");
   EXPECT_EQ(floating_point_fault(0x8C), "Error: --Call Technical Support and Report this Error!!");
   EXPECT_EQ(floating_point_fault(0x80), "");
   EXPECT_EQ(floating_point_fault(0x8D), "");

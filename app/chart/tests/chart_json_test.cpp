@@ -44,8 +44,9 @@ TEST_F(ChartJson, AChartHasEveryPart) {
   for (const char* key : {"hemisphere", "polarity", "elements", "qualities", "house_kinds",
                           "house_groups", "per_sign", "per_house", "oriental_planet", "per_aspect"})
     EXPECT_TRUE(out["summary"].contains(key)) << key;
-  for (const char* key : {"longitude", "sign", "border_sign", "degree", "minute", "house", "near_cusp",
-                          "intercepted", "retrograde", "misc_flags", "aspect_count", "aspects"})
+  for (const char* key :
+       {"longitude", "sign", "border_sign", "degree", "minute", "house", "near_cusp", "intercepted",
+        "retrograde", "misc_flags", "aspect_count", "aspects"})
     EXPECT_TRUE(out["bodies"][0].contains(key)) << key;
   for (const char* key : {"dignity_flags", "dwad", "dwad_ruler", "dwad_ruler2", "navamsa",
                           "navamsa_sign", "decanate", "decanate_ruler", "decanate_ruler2"})
@@ -63,7 +64,8 @@ TEST_F(ChartJson, AChartHasEveryPart) {
   for (int i = 0; i < kBodyCount; ++i) {
     EXPECT_EQ(out["bodies"][i]["longitude"], direct.chart.bodies[i].longitude) << i;
     EXPECT_EQ(out["bodies"][i]["aspect_count"], direct.chart.bodies[i].aspect_count) << i;
-    EXPECT_EQ(out["bodies"][i]["aspects"].size(), static_cast<std::size_t>(direct.chart.bodies[i].aspect_count));
+    EXPECT_EQ(out["bodies"][i]["aspects"].size(),
+              static_cast<std::size_t>(direct.chart.bodies[i].aspect_count));
   }
   EXPECT_EQ(out["cusps"][1], direct.chart.cusps[1]);
   EXPECT_EQ(out["bodies"][1]["aspects"][0].size(), 3u);
@@ -86,7 +88,8 @@ TEST_F(ChartJson, PartsFollowTheFlagsAndDefaults) {
 TEST_F(ChartJson, AnUnknownBirthTimeUsesTheRectificationRecord) {
   json in = new_york();
   in["flags"] = kOptHouses;
-  in["rectification"] = json::parse(R"({"time_known": 0, "method": 0, "time": {"hour": 12, "minute": 0}})");
+  in["rectification"] =
+      json::parse(R"({"time_known": 0, "method": 0, "time": {"hour": 12, "minute": 0}})");
   const json out = line(in);
   ASSERT_TRUE(out["error"].is_null()) << out;
   EXPECT_EQ(out["bodies"][0]["longitude"], out["bodies"][1]["longitude"]);  // Ascendant = Sun
@@ -126,29 +129,63 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"empty line", "", "not a JSON object"},
         BadLine{"not an object", "[1, 2, 3]", "must be a JSON object"},
         BadLine{"bytes that are not text", "\xff\xfe{", "not a JSON object"},
-        BadLine{"missing date", edited([](json& j) { j.erase("birth_date"); }), "birth_date is missing"},
-        BadLine{"missing day", edited([](json& j) { j["birth_date"].erase("day"); }), "birth_date.day is missing"},
-        BadLine{"date as text", edited([](json& j) { j["birth_date"]["year"] = "1990"; }), "birth_date.year must be a whole number"},
-        BadLine{"fractional hour", edited([](json& j) { j["birth_time"]["hour"] = 10.5; }), "birth_time.hour must be a whole number"},
-        BadLine{"year before 1585", edited([](json& j) { j["birth_date"]["year"] = 1500; }), "birth_date.year must be between 1585 and 2100"},
-        BadLine{"year after 2100", edited([](json& j) { j["birth_date"]["year"] = 2101; }), "birth_date.year must be between 1585 and 2100"},
-        BadLine{"huge number", edited([](json& j) { j["birth_date"]["year"] = 18446744073709551615ull; }), "birth_date.year must be between"},
-        BadLine{"month 13", edited([](json& j) { j["birth_date"]["month"] = 13; }), "birth_date.month must be between 1 and 12"},
-        BadLine{"30 February", edited([](json& j) { j["birth_date"]["month"] = 2; j["birth_date"]["day"] = 30; }), "birth_date is not a date"},
-        BadLine{"minute 60", edited([](json& j) { j["birth_time"]["minute"] = 60; }), "birth_time.minute must be between 0 and 59"},
-        BadLine{"latitude 91", edited([](json& j) { j["latitude"]["degrees"] = 91; }), "latitude.degrees must be between 0 and 90"},
-        BadLine{"latitude 90 30", edited([](json& j) { j["latitude"]["degrees"] = 90; j["latitude"]["minutes"] = 30; }), "latitude.minutes must be 0"},
-        BadLine{"latitude east", edited([](json& j) { j["latitude"]["direction"] = "E"; }), "latitude.direction must be \"N\" or \"S\""},
-        BadLine{"longitude north", edited([](json& j) { j["longitude"]["direction"] = "N"; }), "longitude.direction must be \"E\" or \"W\""},
-        BadLine{"direction word", edited([](json& j) { j["longitude"]["direction"] = "West"; }), "longitude.direction"},
-        BadLine{"direction number", edited([](json& j) { j["longitude"]["direction"] = 1; }), "longitude.direction"},
-        BadLine{"latitude as number", edited([](json& j) { j["latitude"] = 40.7; }), "latitude must be an object"},
-        BadLine{"house system 7", edited([](json& j) { j["house_system"] = 7; }), "house_system must be between 0 and 6"},
-        BadLine{"negative flags", edited([](json& j) { j["flags"] = -1; }), "flags must be between 0 and 65535"},
-        BadLine{"zone 15", edited([](json& j) { j["zone_hours"] = 15; }), "zone_hours must be between -14 and 14"},
-        BadLine{"rectification method 5", edited([](json& j) { j["rectification"] = {{"method", 5}}; }), "rectification.method must be between 0 and 4"},
-        BadLine{"known angle without angle", edited([](json& j) { j["rectification"] = {{"time_known", 0}, {"method", 4}}; }), "rectification.angle_index must name an angle"},
-        BadLine{"rectification not object", edited([](json& j) { j["rectification"] = 3; }), "rectification must be an object"}));
+        BadLine{"missing date", edited([](json& j) { j.erase("birth_date"); }),
+                "birth_date is missing"},
+        BadLine{"missing day", edited([](json& j) { j["birth_date"].erase("day"); }),
+                "birth_date.day is missing"},
+        BadLine{"date as text", edited([](json& j) { j["birth_date"]["year"] = "1990"; }),
+                "birth_date.year must be a whole number"},
+        BadLine{"fractional hour", edited([](json& j) { j["birth_time"]["hour"] = 10.5; }),
+                "birth_time.hour must be a whole number"},
+        BadLine{"year before 1585", edited([](json& j) { j["birth_date"]["year"] = 1500; }),
+                "birth_date.year must be between 1585 and 2100"},
+        BadLine{"year after 2100", edited([](json& j) { j["birth_date"]["year"] = 2101; }),
+                "birth_date.year must be between 1585 and 2100"},
+        BadLine{"huge number",
+                edited([](json& j) { j["birth_date"]["year"] = 18446744073709551615ull; }),
+                "birth_date.year must be between"},
+        BadLine{"month 13", edited([](json& j) { j["birth_date"]["month"] = 13; }),
+                "birth_date.month must be between 1 and 12"},
+        BadLine{"30 February", edited([](json& j) {
+                  j["birth_date"]["month"] = 2;
+                  j["birth_date"]["day"] = 30;
+                }),
+                "birth_date is not a date"},
+        BadLine{"minute 60", edited([](json& j) { j["birth_time"]["minute"] = 60; }),
+                "birth_time.minute must be between 0 and 59"},
+        BadLine{"latitude 91", edited([](json& j) { j["latitude"]["degrees"] = 91; }),
+                "latitude.degrees must be between 0 and 90"},
+        BadLine{"latitude 90 30", edited([](json& j) {
+                  j["latitude"]["degrees"] = 90;
+                  j["latitude"]["minutes"] = 30;
+                }),
+                "latitude.minutes must be 0"},
+        BadLine{"latitude east", edited([](json& j) { j["latitude"]["direction"] = "E"; }),
+                "latitude.direction must be \"N\" or \"S\""},
+        BadLine{"longitude north", edited([](json& j) { j["longitude"]["direction"] = "N"; }),
+                "longitude.direction must be \"E\" or \"W\""},
+        BadLine{"direction word", edited([](json& j) { j["longitude"]["direction"] = "West"; }),
+                "longitude.direction"},
+        BadLine{"direction number", edited([](json& j) { j["longitude"]["direction"] = 1; }),
+                "longitude.direction"},
+        BadLine{"latitude as number", edited([](json& j) { j["latitude"] = 40.7; }),
+                "latitude must be an object"},
+        BadLine{"house system 7", edited([](json& j) { j["house_system"] = 7; }),
+                "house_system must be between 0 and 6"},
+        BadLine{"negative flags", edited([](json& j) { j["flags"] = -1; }),
+                "flags must be between 0 and 65535"},
+        BadLine{"zone 15", edited([](json& j) { j["zone_hours"] = 15; }),
+                "zone_hours must be between -14 and 14"},
+        BadLine{"rectification method 5", edited([](json& j) {
+                  j["rectification"] = {{"method", 5}};
+                }),
+                "rectification.method must be between 0 and 4"},
+        BadLine{"known angle without angle", edited([](json& j) {
+                  j["rectification"] = {{"time_known", 0}, {"method", 4}};
+                }),
+                "rectification.angle_index must name an angle"},
+        BadLine{"rectification not object", edited([](json& j) { j["rectification"] = 3; }),
+                "rectification must be an object"}));
 
 TEST_F(ChartJson, LowerCaseDirectionsAreAccepted) {
   json in = new_york();
@@ -169,7 +206,8 @@ TEST_F(ChartJson, OutOfDomainLatitudeGivesTheEnginesMessageAndNothingOnTheScreen
     if (out["error"].is_null()) continue;
     failed = true;
     EXPECT_EQ(out["error"]["code"], 33);
-    EXPECT_EQ(out["error"]["message"], "Too High Latitude for Ascendant, or Too Low Latitude for Vertex!!");
+    EXPECT_EQ(out["error"]["message"],
+              "Too High Latitude for Ascendant, or Too Low Latitude for Vertex!!");
     EXPECT_EQ(out["bodies"].size(), 18u);
     EXPECT_FALSE(out.contains("messages"));  // the error's own box is not repeated
   }

@@ -36,7 +36,8 @@ TEST(ChartSummary, TalliesOverTheirRanges) {
   EXPECT_EQ(s.hemisphere, (std::array<std::int16_t, 4>{6, 4, 4, 6}));
   // Odd-numbered signs (Taurus, Cancer, Virgo, Scorpio, Pisces) first.
   EXPECT_EQ(s.polarity, (std::array<std::int16_t, 2>{5, 5}));
-  // Fire: Aries x2, Leo, Sagittarius; water: Cancer, Scorpio, Pisces; earth: Taurus, Virgo; air: Gemini.
+  // Fire: Aries x2, Leo, Sagittarius; water: Cancer, Scorpio, Pisces; earth: Taurus, Virgo; air:
+  // Gemini.
   EXPECT_EQ(s.elements, (std::array<std::int16_t, 4>{4, 3, 2, 1}));
   EXPECT_EQ(s.qualities, (std::array<std::int16_t, 3>{3, 3, 4}));
   // Sun..North Node with houses 1..12: angular 10, 1, 4, 7; succedent 11; cadent 3, 9, 12, 6.
@@ -70,17 +71,29 @@ TEST_P(OrientalPlanet, RisesJustBeforeTheSun) {
   const auto& c = GetParam();
   ChartBodies b;
   b[kSun].longitude = static_cast<std::int16_t>(c.sun);
-  for (int i = 0; i < 9; ++i) b[kMoon + i].longitude = static_cast<std::int16_t>(c.planets[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 9; ++i)
+    b[kMoon + i].longitude = static_cast<std::int16_t>(c.planets[static_cast<std::size_t>(i)]);
   EXPECT_EQ(oriental_planet(b), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrientalPlanet,
-    ::testing::Values(
-        OrientalCase{"greatest below the Sun", 10000, {500, 9000, 12000, 9500, 20000, 300, 11000, 100, 200}, kMars},
-        OrientalCase{"none below: greatest above", 100, {500, 9000, 12000, 9500, 20000, 300, 11000, 150, 200}, kJupiter},
-        OrientalCase{"a tie keeps the lower index", 10000, {9500, 9000, 9500, 100, 200, 300, 400, 500, 600}, kMoon},
-        OrientalCase{"one at the Sun's longitude is neither", 10000, {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000}, 0}));
+    ::testing::Values(OrientalCase{"greatest below the Sun",
+                                   10000,
+                                   {500, 9000, 12000, 9500, 20000, 300, 11000, 100, 200},
+                                   kMars},
+                      OrientalCase{"none below: greatest above",
+                                   100,
+                                   {500, 9000, 12000, 9500, 20000, 300, 11000, 150, 200},
+                                   kJupiter},
+                      OrientalCase{"a tie keeps the lower index",
+                                   10000,
+                                   {9500, 9000, 9500, 100, 200, 300, 400, 500, 600},
+                                   kMoon},
+                      OrientalCase{"one at the Sun's longitude is neither",
+                                   10000,
+                                   {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000},
+                                   0}));
 
 }  // namespace
 }  // namespace velmo::chart

@@ -84,7 +84,8 @@ class OrbRecordFailure : public ::testing::TestWithParam<FailedLoad> {};
 TEST_P(OrbRecordFailure, KeepsTheSettingsInForce) {
   const auto& c = GetParam();
   const std::string dir = velmo::testing::fresh_directory("orbs_bad");
-  const std::string path = c.records < 0 ? dir + "/" + kOrbFileName : write_orb_file(dir, c.records, c.cut);
+  const std::string path =
+      c.records < 0 ? dir + "/" + kOrbFileName : write_orb_file(dir, c.records, c.cut);
   AspectSettings s = default_aspect_settings();
   s.cusp_orb = 77;
   s.active_count = 9;
@@ -101,11 +102,12 @@ TEST_P(OrbRecordFailure, KeepsTheSettingsInForce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrbRecordFailure,
-    ::testing::Values(FailedLoad{"missing file", -1, 0, 0, "File or Directory Does Not Exist!"},
-                      FailedLoad{"record cut short", 5, 1, 4, "Orb record 4 is missing or incomplete"},
-                      FailedLoad{"record beyond the end", 3, 0, 4, "Orb record 4 is missing or incomplete"},
-                      FailedLoad{"empty file", 0, 0, 0, "Orb record 0 is missing or incomplete"},
-                      FailedLoad{"negative record", 5, 0, -1, "Orb record -1 is missing or incomplete"}));
+    ::testing::Values(
+        FailedLoad{"missing file", -1, 0, 0, "File or Directory Does Not Exist!"},
+        FailedLoad{"record cut short", 5, 1, 4, "Orb record 4 is missing or incomplete"},
+        FailedLoad{"record beyond the end", 3, 0, 4, "Orb record 4 is missing or incomplete"},
+        FailedLoad{"empty file", 0, 0, 0, "Orb record 0 is missing or incomplete"},
+        FailedLoad{"negative record", 5, 0, -1, "Orb record -1 is missing or incomplete"}));
 
 TEST(OrbRecord, TheInstalledFileLoadsFromTheDataDirectory) {
   shell::directories().data = velmo::testing::build_data_directory();

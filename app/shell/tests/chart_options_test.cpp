@@ -37,17 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseChartSetup,
     ::testing::Values(SetupCase{"1888 2 3 0", {1888, 2, 3, 0}},
                       SetupCase{"  96\t5   1 8 trailing", {96, 5, 1, 8}},
-                      SetupCase{"33 1", {33, 1, 2, 3}},           // the rest keeps its values
-                      SetupCase{"33 x 9 9", {33, 1, 2, 3}},       // stops at the first bad word
-                      SetupCase{"abc", {7, 1, 2, 3}},
-                      SetupCase{"", {7, 1, 2, 3}},
+                      SetupCase{"33 1", {33, 1, 2, 3}},      // the rest keeps its values
+                      SetupCase{"33 x 9 9", {33, 1, 2, 3}},  // stops at the first bad word
+                      SetupCase{"abc", {7, 1, 2, 3}}, SetupCase{"", {7, 1, 2, 3}},
                       SetupCase{"-1 -2 +3 65537", {65535, -2, 3, 1}},  // kept in 16 bits
                       SetupCase{"99999999999999999999 4", {65535, 4, 2, 3}}));
 
 TEST(ChartOptions, MissingKeysKeepWhatWasThere) {
   ChartOptions options{};
   options[kOptTrans] = {100, 4, 1, 8};
-  platform::IniFile ini(ini_path("[Birth]\nChartSetup=1888 2 3 0\n[Trans]\nOther=1\n[CompTr]\nChartSetup=\n"));
+  platform::IniFile ini(
+      ini_path("[Birth]\nChartSetup=1888 2 3 0\n[Trans]\nOther=1\n[CompTr]\nChartSetup=\n"));
   read_chart_options(ini, options);
   EXPECT_EQ(options[kOptBirth].flags, 1888);
   EXPECT_EQ(options[kOptBirth].house_system, 2);
@@ -59,7 +59,8 @@ TEST(ChartOptions, MissingKeysKeepWhatWasThere) {
 TEST(ChartOptions, WritesAllTenSectionsAndReadsThemBack) {
   ChartOptions options{};
   for (int k = 0; k < kChartKindRecords; ++k)
-    options[static_cast<std::size_t>(k)] = {static_cast<std::uint16_t>(0x8000 + k), static_cast<std::int16_t>(k % 7), 3,
+    options[static_cast<std::size_t>(k)] = {static_cast<std::uint16_t>(0x8000 + k),
+                                            static_cast<std::int16_t>(k % 7), 3,
                                             static_cast<std::int16_t>(-k)};
   platform::IniFile ini(ini_path("; kept\n"));
   ASSERT_TRUE(write_chart_options(ini, options));
@@ -68,12 +69,14 @@ TEST(ChartOptions, WritesAllTenSectionsAndReadsThemBack) {
   EXPECT_EQ(again.get_string("CompTr", "ChartSetup", ""), "32777 2 3 -9");
   const std::vector<std::string> sections = {"Birth", "Compat", "Trans",   "Progr",  "Numer",
                                              "Reloc", "Compos", "FixStar", "ArabPt", "CompTr"};
-  for (int k = 0; k < kChartKindRecords; ++k) EXPECT_EQ(chart_options_section(k), sections[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < kChartKindRecords; ++k)
+    EXPECT_EQ(chart_options_section(k), sections[static_cast<std::size_t>(k)]);
   ChartOptions back{};
   read_chart_options(again, back);
   for (int k = 0; k < kChartKindRecords; ++k) {
     EXPECT_EQ(back[static_cast<std::size_t>(k)].flags, options[static_cast<std::size_t>(k)].flags);
-    EXPECT_EQ(back[static_cast<std::size_t>(k)].block_flags, options[static_cast<std::size_t>(k)].block_flags);
+    EXPECT_EQ(back[static_cast<std::size_t>(k)].block_flags,
+              options[static_cast<std::size_t>(k)].block_flags);
   }
   EXPECT_NE(again.text().find("; kept"), std::string::npos);
 }

@@ -26,18 +26,22 @@ TEST_P(ParseCommandLine, SwitchAndFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCommandLine,
-    ::testing::Values(LineCase{"", CommandAction::kNone, ""},
-                      LineCase{"CHART.OUT", CommandAction::kNone, ""},
-                      LineCase{"-vt C:\\VELMOW\\NAT00001.OUT", CommandAction::kViewText, "C:\\VELMOW\\NAT00001.OUT"},
-                      LineCase{"/vt C:\\VELMOW\\NAT00001.OUT", CommandAction::kViewText, "C:\\VELMOW\\NAT00001.OUT"},
-                      LineCase{"-vg /home/ann/NAT00001.GRA", CommandAction::kViewGraphic, "/home/ann/NAT00001.GRA"},
-                      LineCase{"-pt C:\\VELMOW\\NAT00001.OUT", CommandAction::kPrintText, "NAT00001.OUT"},
-                      LineCase{"-ct /home/ann/charts/NAT00002.OUT", CommandAction::kConvertText, "NAT00002.OUT"},
-                      LineCase{"-pg NAT00001.GRA", CommandAction::kPrintGraphic, "NAT00001.GRA"},
-                      LineCase{"velmow -pt A.OUT", CommandAction::kPrintText, "A.OUT"},
-                      LineCase{"-rb anything", CommandAction::kIgnored, ""},
-                      LineCase{"-pl anything", CommandAction::kIgnored, ""},
-                      LineCase{"/a/b -vt X.OUT", CommandAction::kViewText, "X.OUT"}));  // a hyphen wins over a slash
+    ::testing::Values(
+        LineCase{"", CommandAction::kNone, ""}, LineCase{"CHART.OUT", CommandAction::kNone, ""},
+        LineCase{"-vt C:\\VELMOW\\NAT00001.OUT", CommandAction::kViewText,
+                 "C:\\VELMOW\\NAT00001.OUT"},
+        LineCase{"/vt C:\\VELMOW\\NAT00001.OUT", CommandAction::kViewText,
+                 "C:\\VELMOW\\NAT00001.OUT"},
+        LineCase{"-vg /home/ann/NAT00001.GRA", CommandAction::kViewGraphic,
+                 "/home/ann/NAT00001.GRA"},
+        LineCase{"-pt C:\\VELMOW\\NAT00001.OUT", CommandAction::kPrintText, "NAT00001.OUT"},
+        LineCase{"-ct /home/ann/charts/NAT00002.OUT", CommandAction::kConvertText, "NAT00002.OUT"},
+        LineCase{"-pg NAT00001.GRA", CommandAction::kPrintGraphic, "NAT00001.GRA"},
+        LineCase{"velmow -pt A.OUT", CommandAction::kPrintText, "A.OUT"},
+        LineCase{"-rb anything", CommandAction::kIgnored, ""},
+        LineCase{"-pl anything", CommandAction::kIgnored, ""},
+        LineCase{"/a/b -vt X.OUT", CommandAction::kViewText,
+                 "X.OUT"}));  // a hyphen wins over a slash
 
 TEST(ParseCommandLine, UnknownSwitchIsReported) {
   for (const char* text : {"-xx FILE", "-vt", "/VT FILE", "-v"}) {

@@ -55,16 +55,14 @@ TEST_P(BuildPath, ByKind) {
   EXPECT_EQ(build_path("VELMO.ORB", GetParam().kind), GetParam().expected) << GetParam().kind;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BuildPath,
-                         ::testing::Values(PathCase{0, "/opt/main/VELMO.ORB"},
-                                           PathCase{1, "/opt/main/VELMO.ORB"},
-                                           PathCase{2, "/data/VELMO.ORB"},
-                                           PathCase{3, "/opt/help/VELMO.ORB"},  // no second separator
-                                           PathCase{4, "/opt/main/VELMO.ORB"},  // empty: Main
-                                           PathCase{5, "/tmp/t/VELMO.ORB"},
-                                           PathCase{6, "/db/VELMO.ORB"},
-                                           PathCase{7, "VELMO.ORB"},
-                                           PathCase{-1, "VELMO.ORB"}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BuildPath,
+    ::testing::Values(PathCase{0, "/opt/main/VELMO.ORB"}, PathCase{1, "/opt/main/VELMO.ORB"},
+                      PathCase{2, "/data/VELMO.ORB"},
+                      PathCase{3, "/opt/help/VELMO.ORB"},  // no second separator
+                      PathCase{4, "/opt/main/VELMO.ORB"},  // empty: Main
+                      PathCase{5, "/tmp/t/VELMO.ORB"}, PathCase{6, "/db/VELMO.ORB"},
+                      PathCase{7, "VELMO.ORB"}, PathCase{-1, "VELMO.ORB"}));
 
 TEST(BuildPath, WithoutADirectorySetTheNameIsBare) {
   directories() = {};
@@ -73,7 +71,8 @@ TEST(BuildPath, WithoutADirectorySetTheNameIsBare) {
 
 TEST(Directories, SetUpCreatesTheUsersFoldersAndWriteBackKeepsFiveKeys) {
   const std::string home = velmo::testing::fresh_directory("dirs");
-  platform::IniFile ini = settings_with("[Directories]\nUser=" + home + "/user\nDB=" + home + "/db\n");
+  platform::IniFile ini =
+      settings_with("[Directories]\nUser=" + home + "/user\nDB=" + home + "/db\n");
   set_up_directories(ini);
   EXPECT_TRUE(platform::directory_exists(home + "/user"));
   EXPECT_TRUE(platform::directory_exists(home + "/db"));

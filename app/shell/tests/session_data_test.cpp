@@ -40,19 +40,20 @@ TEST(SessionFile, PartsLieAtTheirOffsets) {
   const auto b = encode_session(sample());
   ASSERT_EQ(b.size(), 963u);
   EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 13),
-            (std::vector<std::uint8_t>{0xDA, 0xAB, 0xAF, 0xFD, 'V', 'E', 'L', 'M', 'O', 'D', 'A', 'T', 'A'}));
-  EXPECT_EQ(b[13], 'A');    // first person's name
-  EXPECT_EQ(b[233], 'B');   // second person's
-  EXPECT_EQ(b[453], 'E');   // the transit event's
+            (std::vector<std::uint8_t>{0xDA, 0xAB, 0xAF, 0xFD, 'V', 'E', 'L', 'M', 'O', 'D', 'A',
+                                       'T', 'A'}));
+  EXPECT_EQ(b[13], 'A');                     // first person's name
+  EXPECT_EQ(b[233], 'B');                    // second person's
+  EXPECT_EQ(b[453], 'E');                    // the transit event's
   EXPECT_EQ(u16_at(b, 13 + 176 + 4), 1962);  // first person's birth year
-  EXPECT_EQ(b[673], 0x20);  // 20-byte block
-  EXPECT_EQ(u16_at(b, 693), 12);  // transit parameters: count
-  EXPECT_EQ(u16_at(b, 697), 10);  // ending planet
-  EXPECT_EQ(u16_at(b, 705), 0);   // first rectification record: time not known
-  EXPECT_EQ(u16_at(b, 729), 1);   // second: known
-  EXPECT_EQ(u16_at(b, 753 + 16), 2730);  // third record's angle longitude
+  EXPECT_EQ(b[673], 0x20);                   // 20-byte block
+  EXPECT_EQ(u16_at(b, 693), 12);             // transit parameters: count
+  EXPECT_EQ(u16_at(b, 697), 10);             // ending planet
+  EXPECT_EQ(u16_at(b, 705), 0);              // first rectification record: time not known
+  EXPECT_EQ(u16_at(b, 729), 1);              // second: known
+  EXPECT_EQ(u16_at(b, 753 + 16), 2730);      // third record's angle longitude
   EXPECT_EQ(b[777 + 35], 0x36);
-  EXPECT_EQ(b[813], 'U');   // 130-byte block
+  EXPECT_EQ(b[813], 'U');  // 130-byte block
   EXPECT_EQ(u16_at(b, 943), 5);
   EXPECT_EQ(u16_at(b, 943 + 12), 9);
   EXPECT_EQ(u16_at(b, 957), 0);  // three zero words
@@ -75,12 +76,14 @@ TEST(SessionFile, SavedAndLoadedAgainIsByteIdentical) {
 
 TEST(SessionFile, OlderFilesAreConvertedAndSavedWithTheCurrentSignature) {
   SessionData s = sample();
-  s.persons[0].name = "Jos\x82 Mu\xA4oz";      // OEM: e acute, n tilde
-  s.persons[0].state = "S\x84o Paulo";           // OEM a umlaut
-  s.persons[1].name = "";                        // an empty name clears the whole record
+  s.persons[0].name = "Jos\x82 Mu\xA4oz";  // OEM: e acute, n tilde
+  s.persons[0].state = "S\x84o Paulo";     // OEM a umlaut
+  s.persons[1].name = "";                  // an empty name clears the whole record
   s.persons[1].birth_date = {7, 4, 1985};
   s.location = {};
-  const char* country = "Espa\xA4" "a";
+  const char* country =
+      "Espa\xA4"
+      "a";
   std::memcpy(s.location.data(), country, 6);
   s.location[31] = 0x81;  // state: u umlaut
   auto bytes = encode_session(s);
@@ -138,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ShortFile,
                                            ShortCase{693, 4}, ShortCase{704, 4}, ShortCase{705, 5},
                                            ShortCase{776, 5}, ShortCase{777, 6}, ShortCase{812, 6},
                                            ShortCase{813, 7}, ShortCase{942, 7}, ShortCase{943, 8},
-                                           ShortCase{962, 8}, ShortCase{963, 0}, ShortCase{5000, 0}));
+                                           ShortCase{962, 8}, ShortCase{963, 0},
+                                           ShortCase{5000, 0}));
 
 TEST(SessionFile, AShortFileLeavesTheSessionPartlyUpdated) {
   auto bytes = encode_session(sample());
@@ -146,9 +150,9 @@ TEST(SessionFile, AShortFileLeavesTheSessionPartlyUpdated) {
   SessionData s;
   s.rect[0].time_known = 1;
   EXPECT_EQ(load_session_bytes(s, bytes, "X.DAT"), 6);
-  EXPECT_EQ(s.persons[0].name, "Ann Lee");   // copied at step 3
-  EXPECT_EQ(s.transit.count, 12);            // read at step 4
-  EXPECT_EQ(s.rect[0].time_known, 1);        // rectification records only after all parts
+  EXPECT_EQ(s.persons[0].name, "Ann Lee");  // copied at step 3
+  EXPECT_EQ(s.transit.count, 12);           // read at step 4
+  EXPECT_EQ(s.rect[0].time_known, 1);       // rectification records only after all parts
 }
 
 TEST(SessionFile, WrongSignatureOrOverlongFirstName) {
@@ -189,13 +193,17 @@ TEST(SessionFile, AnyBytesLoadWithoutHarm) {
 TEST(SessionFile, SaveReportsTheStepOfTheFirstFailedWrite) {
   for (int fail_at = 0; fail_at < 11; ++fail_at) {
     int calls = 0;
-    const int step = write_session_parts(sample(), [&](std::span<const std::uint8_t>) { return calls++ != fail_at; });
-    // Parts in order: signature, three birth records, 20, 12, three rectification records, 36, 130, words.
+    const int step = write_session_parts(
+        sample(), [&](std::span<const std::uint8_t>) { return calls++ != fail_at; });
+    // Parts in order: signature, three birth records, 20, 12, three rectification records, 36, 130,
+    // words.
     static const int kStep[] = {1, 2, 2, 2, 3, 4, 5, 5, 5, 6, 7};
     EXPECT_EQ(step, kStep[fail_at]) << fail_at;
   }
   int calls = 0;
-  EXPECT_EQ(write_session_parts(sample(), [&](std::span<const std::uint8_t>) { return ++calls != 12; }), 8);
+  EXPECT_EQ(
+      write_session_parts(sample(), [&](std::span<const std::uint8_t>) { return ++calls != 12; }),
+      8);
 }
 
 TEST(SessionFile, SaveIntoAMissingFolderFailsAndKeepsNothingBehind) {

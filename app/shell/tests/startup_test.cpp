@@ -66,11 +66,12 @@ TEST_F(StartUp, TheDefaultsFileWinsOverTheHistoryAndBadFilesAreQuiet) {
   EXPECT_EQ(r.history_load, 0);
   EXPECT_EQ(r.session_load, 0);
   EXPECT_EQ(session().persons[0].name, "From Defaults");
-  EXPECT_EQ(session().persons[1].name, "");  // the whole file was loaded over the history
+  EXPECT_EQ(session().persons[1].name, "");    // the whole file was loaded over the history
   EXPECT_EQ(session().rect[0].time_known, 0);  // the file's own records replace step 3's
 
   // A damaged defaults file leaves the history's data and shows nothing.
-  ASSERT_TRUE(platform::write_file_atomic(user + "/VELMODAT.DEF", std::string("not a session file")));
+  ASSERT_TRUE(
+      platform::write_file_atomic(user + "/VELMODAT.DEF", std::string("not a session file")));
   session() = SessionData{};
   session().rect[1].time_known = 0;
   r = start_up();

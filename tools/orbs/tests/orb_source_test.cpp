@@ -35,8 +35,8 @@ std::string five_records() {
 TEST(OrbSource, ShippedSourceCompilesToFiveRecords) {
   auto text = platform::read_file(VELMO_ORB_SOURCE);
   ASSERT_TRUE(text);
-  auto r = compile_orb_source(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
-                              "orbs.txt");
+  auto r = compile_orb_source(
+      std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), "orbs.txt");
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();
   ASSERT_EQ(r.records.size(), 5u);
   EXPECT_EQ(chart::encode_orb_record(r.records[1]), chart::encode_orb_record(r.records[0]));
@@ -78,7 +78,9 @@ TEST(OrbSource, TableOrderIsTheSourceOrder) {
   std::string decile = "  Decile 36:00 2:30 yes\n";
   body.erase(body.find(decile), decile.size());
   body = decile + body;
-  auto r = compile_orb_source(record(0, body) + "record 1 copy 0\nrecord 2 copy 0\nrecord 3 copy 0\nrecord 4 copy 0\n", "t");
+  auto r = compile_orb_source(
+      record(0, body) + "record 1 copy 0\nrecord 2 copy 0\nrecord 3 copy 0\nrecord 4 copy 0\n",
+      "t");
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();
   EXPECT_EQ(r.records[0].table[0].aspect, 12);
   EXPECT_EQ(r.records[0].table[1].aspect, 0);
@@ -110,22 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadSource{"unknown aspect", replace(five_records(), "Quintile 72", "Quintil 72"),
                   "orbs.txt:12: unknown aspect or setting \"Quintil\""},
-        BadSource{"minutes past 59", replace(five_records(), "7:00 yes\n  Sextile", "7:60 yes\n  Sextile"),
+        BadSource{"minutes past 59",
+                  replace(five_records(), "7:00 yes\n  Sextile", "7:60 yes\n  Sextile"),
                   "orbs.txt:2: orb \"7:60\""},
         BadSource{"angle beyond 180", replace(five_records(), "180:00", "181:00"),
                   "orbs.txt:5: angle \"181:00\""},
-        BadSource{"no yes/no", replace(five_records(), "Trine 120:00 7:00 yes", "Trine 120:00 7:00 maybe"),
+        BadSource{"no yes/no",
+                  replace(five_records(), "Trine 120:00 7:00 yes", "Trine 120:00 7:00 maybe"),
                   "orbs.txt:4: expected yes or no"},
         BadSource{"missing aspect", replace(five_records(), "  Decile 36:00 2:30 yes\n", ""),
                   "orbs.txt:17: record 0 lacks Decile"},
-        BadSource{"aspect twice", replace(five_records(), "  Decile 36:00 2:30 yes\n",
-                                          "  Decile 36:00 2:30 yes\n  Decile 36:00 2:30 yes\n"),
+        BadSource{"aspect twice",
+                  replace(five_records(), "  Decile 36:00 2:30 yes\n",
+                          "  Decile 36:00 2:30 yes\n  Decile 36:00 2:30 yes\n"),
                   "orbs.txt:15: aspect \"Decile\" given twice"},
-        BadSource{"record out of order", record(0) + record(2), "orbs.txt:19: record 2 out of order"},
-        BadSource{"copy of a later record", record(0) + "record 1 copy 3\n", "orbs.txt:19: record 1 copies record 3"},
-        BadSource{"only two records", record(0) + "record 1 copy 0\n", "records 0 to 4 are needed, found 2"},
-        BadSource{"no end", record(0).substr(0, record(0).size() - 4), "orbs.txt:1: record 0 has no \"end\""},
-        BadSource{"line outside a record", "Conjunct 0:00 7:00 yes\n", "orbs.txt:1: \"Conjunct\" outside a record"},
+        BadSource{"record out of order", record(0) + record(2),
+                  "orbs.txt:19: record 2 out of order"},
+        BadSource{"copy of a later record", record(0) + "record 1 copy 3\n",
+                  "orbs.txt:19: record 1 copies record 3"},
+        BadSource{"only two records", record(0) + "record 1 copy 0\n",
+                  "records 0 to 4 are needed, found 2"},
+        BadSource{"no end", record(0).substr(0, record(0).size() - 4),
+                  "orbs.txt:1: record 0 has no \"end\""},
+        BadSource{"line outside a record", "Conjunct 0:00 7:00 yes\n",
+                  "orbs.txt:1: \"Conjunct\" outside a record"},
         BadSource{"setting without value", replace(five_records(), "cusp-orb 1:30", "cusp-orb"),
                   "orbs.txt:16: expected \"cusp-orb D:MM\""},
         BadSource{"empty file", "", "records 0 to 4 are needed, found 0"}));

@@ -34,8 +34,8 @@ TEST(SampleSource, ShippedSampleMakesASessionFile) {
   EXPECT_EQ(s.transit.count, 12);
   EXPECT_EQ(s.transit.start_planet, 1);
   EXPECT_EQ(s.transit.end_planet, 10);
-  EXPECT_EQ(s.location[0], 'U');             // country of the place block
-  EXPECT_EQ(s.location[104], 73);            // its longitude degrees
+  EXPECT_EQ(s.location[0], 'U');   // country of the place block
+  EXPECT_EQ(s.location[104], 73);  // its longitude degrees
   EXPECT_EQ(s.location[108], 'W');
   auto bytes = shell::encode_session(s);
   ASSERT_EQ(bytes.size(), shell::kSessionFileSize);
@@ -65,18 +65,27 @@ TEST_P(SampleSourceErrors, NameTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SampleSourceErrors,
     ::testing::Values(
-        BadSample{"latitude     = 40N43", "latitude     = 40X43", "sample.txt:17: latitude must be"},
-        BadSample{"latitude     = 51N27", "latitude     = 91N00", "sample.txt:31: latitude must be"},
-        BadSample{"date         = 1962-03-14", "date         = 1500-03-14", "sample.txt:15: date must be"},
+        BadSample{"latitude     = 40N43", "latitude     = 40X43",
+                  "sample.txt:17: latitude must be"},
+        BadSample{"latitude     = 51N27", "latitude     = 91N00",
+                  "sample.txt:31: latitude must be"},
+        BadSample{"date         = 1962-03-14", "date         = 1500-03-14",
+                  "sample.txt:15: date must be"},
         BadSample{"time         = 08:45", "time         = 24:45", "sample.txt:16: time must be"},
         BadSample{"sex          = female", "sex          = f", "sample.txt:9: sex must be"},
-        BadSample{"time-zone    = Eastern Standard", "time-zone    = Eastern", "sample.txt:13: \"Eastern\" is not a time-zone"},
+        BadSample{"time-zone    = Eastern Standard", "time-zone    = Eastern",
+                  "sample.txt:13: \"Eastern\" is not a time-zone"},
         BadSample{"gmt-offset   = 5:00", "gmt-offset   = -0:30", "sample.txt:19: gmt-offset"},
-        BadSample{"[second person]", "[third person]", "sample.txt:21: unknown section [third person]"},
-        BadSample{"name         = Tobias Wrenfield\n", "", "sample.txt:21: key \"name\" is missing"},
-        BadSample{"country      = USA\n", "country      = USA\ncountry      = USA\n", "sample.txt:11: key \"country\" given twice"},
-        BadSample{"to           = Pluto", "to           = Sun", "transit parameters: \"from\" must come before \"to\""},
-        BadSample{"values       = 0 1 0 1 0 0 0", "values       = 0 1 0", "values must be seven whole numbers"},
+        BadSample{"[second person]", "[third person]",
+                  "sample.txt:21: unknown section [third person]"},
+        BadSample{"name         = Tobias Wrenfield\n", "",
+                  "sample.txt:21: key \"name\" is missing"},
+        BadSample{"country      = USA\n", "country      = USA\ncountry      = USA\n",
+                  "sample.txt:11: key \"country\" given twice"},
+        BadSample{"to           = Pluto", "to           = Sun",
+                  "transit parameters: \"from\" must come before \"to\""},
+        BadSample{"values       = 0 1 0 1 0 0 0", "values       = 0 1 0",
+                  "values must be seven whole numbers"},
         BadSample{"charts       = 12", "colour       = red", "key \"charts\" is missing"}));
 
 }  // namespace

@@ -1,0 +1,81 @@
+// Builds the location database of the installation from the atlas rows.
+#include "tools/atlasdb/atlas_build.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "app/db/db_folder.h"
+#include "app/db/key_compare.h"
+#include "app/db/location_db.h"
+#include "app/db/location_record.h"
+#include "app/db/pick_list_build.h"
+#include "platform/progress.h"
+
+namespace velmo::atlasdb {
+namespace {
+
+std::string folded(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(db::fold_key_byte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+bool build_atlas(const AtlasSource& source, const std::string& name, const std::string& out_dir,
+                 AtlasBuildReport& report, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(out_dir, ec);
+  const fs::path work = fs::path(out_dir) / ".atlasdb-build";
+  fs::remove_all(work, ec);
+  if (!fs::create_directories(work, ec)) {
+    error = work.string() + ": cannot be created (" + ec.message() + ")";
+    return false;
+  }
+  std::set<std::string> countries;
+  std::set<std::string> states;
+  {
+    db::LOCATION_DB database(work.string());
+    if (database.open(false) != 0) {
+      error = work.string() + ": the location database cannot be created";
+      return false;
+    }
+    // The rows come in key order, so a place whose name begins another's goes in first and
+    // both are kept.
+    for (const AtlasRow& row : source.rows) {
+      db::LOCATION_REC place = row.place;
+      if (database.add(place) != 0) {
+        error = name + ":" + std::to_string(row.line) + ": the place cannot be added to the location database";
+        return false;
+      }
+      countries.insert(folded(place.country));
+      states.insert(folded(place.country) + '\x01' + folded(place.state));
+    }
+    report.index_height = database.index()->height();
+    if (database.close() != 0) {
+      error = work.string() + ": the location database cannot be closed";
+      return false;
+    }
+    platform::NullProgress progress;
+    if (db::make_location_pick_lists(database, progress) != 1) {
+      error = work.string() + ": the location pick lists cannot be made";
+      return false;
+    }
+  }
+  for (const char* file : {db::kLocationData, db::kLocationIndex, db::kLocationPickList, db::kLocationPickIndex}) {
+    fs::rename(work / file, fs::path(out_dir) / file, ec);
+    if (ec) {
+      error = (fs::path(out_dir) / file).string() + ": cannot be written (" + ec.message() + ")";
+      return false;
+    }
+  }
+  fs::remove_all(work, ec);
+  report.places = static_cast<int>(source.rows.size());
+  report.countries = static_cast<int>(countries.size());
+  report.states = static_cast<int>(states.size());
+  return true;
+}
+
+}  // namespace velmo::atlasdb
