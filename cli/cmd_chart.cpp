@@ -371,7 +371,7 @@ void run_jsonl(const chart::ChartDefaults& defaults) {
 }
 
 void run(const ChartArgs& a, bool flags_given, bool house_given) {
-  shell::start_up();
+  shell::read_settings_only();
   const auto& natal = shell::chart_options()[shell::kOptBirth];
   chart::ChartDefaults defaults;
   defaults.flags =

@@ -2,8 +2,8 @@
 // edit names and comments, clear the checked marks.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +42,9 @@ int kind_of(const std::string& kind) {
   return files::kKindAll;
 }
 
-std::string utf8(const std::string& ansi) { return platform::ansi_to_utf8(ansi); }
+std::string utf8(const std::string& ansi) {
+  return platform::ansi_to_utf8(ansi);
+}
 
 nlohmann::ordered_json entry_json(int slot, const FILE_LIST_ENTRY& e) {
   nlohmann::ordered_json j;
@@ -87,8 +89,10 @@ void list_entries(const std::string& kind, bool json) {
   if (json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < slots.size(); ++i)
-      if (files::entry_of_kind(slots[i], k)) out.push_back(entry_json(static_cast<int>(i), slots[i]));
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+      if (files::entry_of_kind(slots[i], k))
+        out.push_back(entry_json(static_cast<int>(i), slots[i]));
+    std::printf("%s\n",
+                out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     return;
   }
   int shown = 0;
@@ -114,7 +118,8 @@ void show_entry(const std::string& which, bool json) {
     nlohmann::ordered_json j = entry_json(slot, e);
     j["path"] = path;
     j["exists"] = exists;
-    std::printf("%s\n", j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    std::printf("%s\n",
+                j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     return;
   }
   std::printf("Name:        %s\n", utf8(e.name).c_str());
@@ -164,12 +169,14 @@ struct FilesArgs {
 };
 
 const RegisterCommand reg([](CLI::App& app) {
-  auto* cmd = app.add_subcommand("files", "The chart file list: list, show, sort, rebuild, delete, edit");
+  auto* cmd =
+      app.add_subcommand("files", "The chart file list: list, show, sort, rebuild, delete, edit");
   cmd->require_subcommand(1);
   auto args = std::make_shared<FilesArgs>();
   const std::vector<std::string> kinds = {"all", "reports", "graphics"};
 
-  auto* list = cmd->add_subcommand("list", "List the entries (slot, checked mark, file, type, name)");
+  auto* list =
+      cmd->add_subcommand("list", "List the entries (slot, checked mark, file, type, name)");
   list->add_option("--kind", args->kind, "all, reports or graphics")->check(CLI::IsMember(kinds));
   list->add_flag("--json", args->json, "A JSON array of the entries");
   list->callback([args] { list_entries(args->kind, args->json); });
@@ -182,7 +189,8 @@ const RegisterCommand reg([](CLI::App& app) {
   auto* sort = cmd->add_subcommand("sort", "Sort the list by name, comments and type");
   sort->callback([] { open_list()->sort(); });
 
-  auto* rebuild = cmd->add_subcommand("rebuild", "Add the chart files of the chart folder that the list lacks");
+  auto* rebuild =
+      cmd->add_subcommand("rebuild", "Add the chart files of the chart folder that the list lacks");
   rebuild->callback([] {
     auto l = open_list();
     platform::StderrProgress progress;
@@ -191,13 +199,16 @@ const RegisterCommand reg([](CLI::App& app) {
 
   auto* del = cmd->add_subcommand("delete", "Delete entries and their files");
   del->add_option("entries", args->many, "File names or slot numbers")->required();
-  del->add_flag("--keep-files", args->keep_files, "Take the entries out of the list, keep the files");
+  del->add_flag("--keep-files", args->keep_files,
+                "Take the entries out of the list, keep the files");
   del->callback([args] { delete_entries(args->many, args->keep_files); });
 
-  auto* edit = cmd->add_subcommand("edit", "Change an entry's name or comments (and its file's header)");
+  auto* edit =
+      cmd->add_subcommand("edit", "Change an entry's name or comments (and its file's header)");
   edit->add_option("entry", args->which, "File name or slot number")->required();
   auto* name = edit->add_option("--name", args->name, "The new name (at most 50 characters)");
-  auto* comments = edit->add_option("--comments", args->comments, "The new comments (at most 50 characters)");
+  auto* comments =
+      edit->add_option("--comments", args->comments, "The new comments (at most 50 characters)");
   edit->callback([args, name, comments] {
     edit_entry(args->which, name->count() ? &args->name : nullptr,
                comments->count() ? &args->comments : nullptr);

@@ -62,8 +62,9 @@ void run(const ViewArgs& a) {
 const RegisterCommand reg([](CLI::App& app) {
   auto* cmd = app.add_subcommand("view", "Show a report file (.OUT) as a person reads it");
   auto args = std::make_shared<ViewArgs>();
-  cmd->add_option("file", args->file, "The report file; a bare name of the chart file list is "
-                                      "looked for in the chart folder")
+  cmd->add_option("file", args->file,
+                  "The report file; a bare name of the chart file list is "
+                  "looked for in the chart folder")
       ->required();
   cmd->add_option("--width", args->width, "Line width in characters (default: the terminal's)")
       ->check(CLI::Range(20, 20000));

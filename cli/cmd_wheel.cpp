@@ -208,7 +208,8 @@ void run_wheel(const WheelOptions& o) {
 
 const RegisterCommand reg_wheel([](CLI::App& app) {
   auto options = std::make_shared<WheelOptions>();
-  CLI::App* cmd = app.add_subcommand("wheel", "Draw a graphic chart file's wheel into a PNG, SVG or PDF file");
+  CLI::App* cmd =
+      app.add_subcommand("wheel", "Draw a graphic chart file's wheel into a PNG, SVG or PDF file");
   cmd->add_option("file", options->file, "Graphic chart file (.GRA)");
   cmd->add_option("--sample", options->sample,
                   std::string("Draw a built-in example chart instead: ") + kSampleNames);
@@ -224,7 +225,8 @@ const RegisterCommand reg_wheel([](CLI::App& app) {
   cmd->add_option("--shift", options->shift, "Shift the bodies by this many degrees");
   cmd->add_flag("--inner-houses", options->inner_houses,
                 "Show the houses of the inner chart (two-ring charts)");
-  cmd->add_flag("--mono", options->mono, "Monochrome printer rules: black lines in styles on white");
+  cmd->add_flag("--mono", options->mono,
+                "Monochrome printer rules: black lines in styles on white");
   cmd->callback([options] { run_wheel(*options); });
 });
 

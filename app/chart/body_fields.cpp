@@ -72,8 +72,8 @@ int house_of(int longitude, const CuspTable& cusps) {
     return longitude >= start || longitude <= end;  // the house spans 0 deg Aries
   };
   if (holds(cusps[0], cusps[1])) return 12;
-  for (int i = 1; i <= 11; ++i)
-    if (holds(cusps[static_cast<std::size_t>(i)], cusps[static_cast<std::size_t>(i + 1)])) return i;
+  for (std::size_t i = 1; i <= 11; ++i)
+    if (holds(cusps[i], cusps[i + 1])) return static_cast<int>(i);
   return 0;
 }
 

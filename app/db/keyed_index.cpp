@@ -314,11 +314,12 @@ bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal,
   for (;;) {
     int remembered = -1;
     bool equal = false;
-    for (int off = 0; off < node->used(); off = node->next_offset(off)) {
+    for (int off = 0; off < node->used();) {
       const std::string_view stored = node->key_at(off);
       const int c = match == Match::kPrefix ? compare_key_prefix(key, stored) : compare_key_full(key, stored);
       if (c > 0) {
         remembered = off;
+        off += kEntryFixedSize + static_cast<int>(stored.size());
         continue;
       }
       if (c == 0 && match != Match::kLowerBound) {

@@ -31,7 +31,9 @@ constexpr std::size_t kGrowBytes = 10 * kFileListEntrySize;
 constexpr int kMaxEntries = 65535;  // the list file's count is 16-bit
 constexpr int kFileNumbers = 999;
 
-int ascii_lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+int ascii_lower(int c) {
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 
 int compare_ci(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -43,7 +45,9 @@ int compare_ci(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool iequal(std::string_view a, std::string_view b) { return compare_ci(a, b) == 0; }
+bool iequal(std::string_view a, std::string_view b) {
+  return compare_ci(a, b) == 0;
+}
 
 std::string cut(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
@@ -308,10 +312,9 @@ bool CHART_FILE_LIST::make_file_name(FILE_LIST_ENTRY& e, int type, bool with_gra
     const std::string digits = std::to_string(next_number_ % kFileNumbers);
     e.file_name = prefix + digits + (is_graphic_type(type) ? ".GRA" : ".OUT");
     // A chart with a graphic file needs both names free, so that both share their digits.
-    const bool taken =
-        platform::file_exists(platform::join_path(chart_directory_, e.file_name)) ||
-        (with_graphic &&
-         platform::file_exists(platform::join_path(chart_directory_, prefix + digits + ".GRA")));
+    const bool taken = platform::file_exists(platform::join_path(chart_directory_, e.file_name)) ||
+                       (with_graphic && platform::file_exists(platform::join_path(
+                                            chart_directory_, prefix + digits + ".GRA")));
     if (!taken) return true;
     next_number_ = (next_number_ + 1) & 0xFFFF;
   }
@@ -389,9 +392,9 @@ int CHART_FILE_LIST::name_new_chart_files(ChartFileDialogs& dialogs, int report_
                                           const std::string& default_comments,
                                           std::vector<int>* slots,
                                           std::vector<std::string>* file_names) {
-  auto answer = dialogs.name_chart(cut(default_name, kEntryTextLimit),
-                                   cut(default_comments, kEntryTextLimit),
-                                   chart_type_name(report_type));
+  auto answer =
+      dialogs.name_chart(cut(default_name, kEntryTextLimit), cut(default_comments, kEntryTextLimit),
+                         chart_type_name(report_type));
   if (!answer) return 1;
   return add_chart_files(report_type, with_graphic, answer->name, answer->comments, slots,
                          file_names);
@@ -475,16 +478,16 @@ void CHART_FILE_LIST::kill(ChartFileDialogs& dialogs, int kind, bool checked_mod
   std::vector<int> asked;
   if (checked_mode) {
     for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (entry_of_kind(entries_[i], kind) && entries_[i].checked) asked.push_back(static_cast<int>(i));
+      if (entry_of_kind(entries_[i], kind) && entries_[i].checked)
+        asked.push_back(static_cast<int>(i));
   } else if (valid_slot(current)) {
     asked.push_back(current);
   }
   bool continue_to_ask = true;
   // From the last to the first, so that deleting an entry leaves the earlier slots in place.
   for (int i = static_cast<int>(asked.size()) - 1; i >= 0; --i) {
-    KillAnswer answer =
-        dialogs.confirm_kill(entries_[static_cast<std::size_t>(asked[static_cast<std::size_t>(i)])],
-                             continue_to_ask);
+    KillAnswer answer = dialogs.confirm_kill(
+        entries_[static_cast<std::size_t>(asked[static_cast<std::size_t>(i)])], continue_to_ask);
     continue_to_ask = answer.continue_to_ask;
     if (answer.button == kButtonOk) {
       delete_entry(asked[static_cast<std::size_t>(i)]);
@@ -618,15 +621,16 @@ void CHART_FILE_LIST::clear_checked(int kind) {
 
 int CHART_FILE_LIST::count(int kind) {
   ensure_loaded();
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                        [&](const FILE_LIST_ENTRY& e) { return entry_of_kind(e, kind); }));
+  return static_cast<int>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [&](const FILE_LIST_ENTRY& e) { return entry_of_kind(e, kind); }));
 }
 
 int CHART_FILE_LIST::count_checked(int kind) {
   ensure_loaded();
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const FILE_LIST_ENTRY& e) {
-    return entry_of_kind(e, kind) && e.checked;
-  }));
+  return static_cast<int>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [&](const FILE_LIST_ENTRY& e) { return entry_of_kind(e, kind) && e.checked; }));
 }
 
 std::vector<int> CHART_FILE_LIST::collect_checked(int kind, int most) {
@@ -640,7 +644,9 @@ std::vector<int> CHART_FILE_LIST::collect_checked(int kind, int most) {
   return out;
 }
 
-int CHART_FILE_LIST::first(int kind) { return nth(kind, 0); }
+int CHART_FILE_LIST::first(int kind) {
+  return nth(kind, 0);
+}
 
 int CHART_FILE_LIST::last(int kind) {
   ensure_loaded();
@@ -687,8 +693,7 @@ bool CHART_FILE_LIST::read_file_into_data(int slot, reports::SessionBlocks& sess
     report_damaged_file(path, "chart data blocks run past the end of the file");
     return false;
   }
-  std::span<const std::uint8_t> data(bytes->data() + reports::kReportHeaderSize,
-                                     header->data_size);
+  std::span<const std::uint8_t> data(bytes->data() + reports::kReportHeaderSize, header->data_size);
   if (!reports::decode_chart_data_blocks(header->block_flags, data, session, &problem)) {
     report_damaged_file(path, problem);
     return false;

@@ -40,8 +40,8 @@ struct NameAnswer {
 };
 
 struct KillAnswer {
-  int button = kButtonCancel;    // kButtonOk "OK--Delete", kButtonNo "No--Don't", kButtonCancel
-  bool continue_to_ask = true;   // the "Continue To Ask?" box as the user left it
+  int button = kButtonCancel;   // kButtonOk "OK--Delete", kButtonNo "No--Don't", kButtonCancel
+  bool continue_to_ask = true;  // the "Continue To Ask?" box as the user left it
 };
 
 // The answers of the list's dialogs, supplied by whoever shows them (the desktop program's

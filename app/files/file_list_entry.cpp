@@ -131,7 +131,8 @@ FILE_LIST_ENTRY from_old_entry(const OLD_FILE_LIST_ENTRY& old) {
   e.name = platform::oem_to_ansi(cut(old.name, 35));
   e.comments = platform::oem_to_ansi(cut(old.comments, 24));
   e.file_name = platform::oem_to_ansi(cut(old.file_name, 12));
-  e.chart_type = old.chart_type > 12 ? static_cast<std::int16_t>(old.chart_type + 3) : old.chart_type;
+  e.chart_type =
+      old.chart_type > 12 ? static_cast<std::int16_t>(old.chart_type + 3) : old.chart_type;
   e.file_number = old.file_number;
   return e;
 }

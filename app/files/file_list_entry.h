@@ -32,7 +32,7 @@ namespace velmo::files {
 
 inline constexpr std::size_t kFileListEntrySize = 126;
 inline constexpr std::size_t kOldFileListEntrySize = 78;
-inline constexpr std::size_t kEntryTextLimit = 50;     // name and comments
+inline constexpr std::size_t kEntryTextLimit = 50;      // name and comments
 inline constexpr std::size_t kEntryFileNameLimit = 13;  // file_name
 
 struct FILE_LIST_ENTRY {
@@ -87,8 +87,12 @@ inline constexpr int kChartTypeSlots = 30;
 const char* chart_type_name(int type);
 // The five-letter file-name prefix; "XXXXX" for a type without one.
 const char* chart_type_prefix(int type);
-inline bool is_report_type(int type) { return type >= 1 && type <= 14; }
-inline bool is_graphic_type(int type) { return type > 15; }
+inline bool is_report_type(int type) {
+  return type >= 1 && type <= 14;
+}
+inline bool is_graphic_type(int type) {
+  return type > 15;
+}
 
 // A kind selects entries: 0 every used entry, -1 report files (types 1..14), 1 graphic files
 // (types above 15).

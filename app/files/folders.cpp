@@ -14,8 +14,8 @@ Folders resolve_folders() {
   f.main = platform::native_path(ini.get_string("Directories", "Main", platform::main_directory()));
   f.data = platform::native_path(ini.get_string("Directories", "Data", f.main));
   // The installation may be read-only, so the user's files default to the user's data folder.
-  f.user = platform::native_path(
-      ini.get_string("Directories", "User", platform::user_data_directory()));
+  f.user =
+      platform::native_path(ini.get_string("Directories", "User", platform::user_data_directory()));
   const char* tmp = std::getenv("VLMTMP");
   f.temp = tmp && *tmp ? platform::native_path(tmp) : f.user;
   return f;

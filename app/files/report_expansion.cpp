@@ -127,7 +127,8 @@ class Expander {
     }
     int word = 0;
     if (int person = reports::person_word_of_command(x, &word)) {
-      for (unsigned char c : words_[static_cast<std::size_t>(person - 1)][static_cast<std::size_t>(word)])
+      for (unsigned char c :
+           words_[static_cast<std::size_t>(person - 1)][static_cast<std::size_t>(word)])
         emit_char(c);
     }
     // Symbol codes and unknown commands insert nothing.

@@ -1,6 +1,8 @@
 // Paragraph layout.
 #include "app/files/text_layout.h"
 
+#include <algorithm>
+
 #include "app/reports/report_text.h"
 
 namespace velmo::files {
@@ -25,6 +27,10 @@ void flush(std::vector<Item>& items, std::vector<LayoutLine>& lines) {
 }
 
 }  // namespace
+
+int viewer_column_unit(int client_width, int average_char_width) {
+  return std::max(client_width / 62 - 1, average_char_width);
+}
 
 std::vector<LayoutLine> layout_paragraph(std::string_view p, std::uint8_t style, int width,
                                          int column_unit, const CharWidth& char_width,

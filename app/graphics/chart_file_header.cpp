@@ -18,10 +18,14 @@ std::array<std::uint8_t, kChartFileHeaderSize> encode_chart_file_header(
 ChartFileGeneration chart_file_generation(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 9) return ChartFileGeneration::kNone;
   switch (reports::signature_kind(bytes.first(9))) {
-    case reports::HeaderKind::kReport: return ChartFileGeneration::kCurrent;
-    case reports::HeaderKind::kSecondGeneration: return ChartFileGeneration::kSecond;
-    case reports::HeaderKind::kFirstGeneration: return ChartFileGeneration::kFirst;
-    case reports::HeaderKind::kNone: break;
+    case reports::HeaderKind::kReport:
+      return ChartFileGeneration::kCurrent;
+    case reports::HeaderKind::kSecondGeneration:
+      return ChartFileGeneration::kSecond;
+    case reports::HeaderKind::kFirstGeneration:
+      return ChartFileGeneration::kFirst;
+    case reports::HeaderKind::kNone:
+      break;
   }
   return ChartFileGeneration::kNone;
 }

@@ -71,8 +71,8 @@ std::string longitude_text(const DEG_MIN& longitude) {
 
 std::string latitude_text(const DEG_MIN& latitude) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d%c%2d", static_cast<int>(latitude.degrees),
-                latitude.direction, static_cast<int>(latitude.minutes));
+  std::snprintf(buf, sizeof buf, "%2d%c%2d", static_cast<int>(latitude.degrees), latitude.direction,
+                static_cast<int>(latitude.minutes));
   return buf;
 }
 

@@ -75,10 +75,17 @@ Colour colour_for(const DEVICE_STYLE& style, int index) {
 
 LineStyle mono_line_style(int index) {
   switch (index) {
-    case 2: case 10: return LineStyle::kDash;
-    case 4: case 12: return LineStyle::kDot;
-    case 6: case 14: return LineStyle::kDashDot;
-    default: return LineStyle::kSolid;
+    case 2:
+    case 10:
+      return LineStyle::kDash;
+    case 4:
+    case 12:
+      return LineStyle::kDot;
+    case 6:
+    case 14:
+      return LineStyle::kDashDot;
+    default:
+      return LineStyle::kSolid;
   }
 }
 

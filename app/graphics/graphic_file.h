@@ -97,14 +97,14 @@ struct GRAPHIC_HEADER {
   std::int16_t chart_kind = 0;
   std::int16_t first_time_known = 0;
   std::int16_t second_time_known = 0;
-  std::string first_name;   // 51
-  std::string second_name;  // 51
-  std::string first_date;   // 11
-  std::string second_date;  // 11
-  std::string first_time;   // 9
-  std::string second_time;  // 9
-  std::string zodiac;       // 15
-  std::string house_system; // 21
+  std::string first_name;    // 51
+  std::string second_name;   // 51
+  std::string first_date;    // 11
+  std::string second_date;   // 11
+  std::string first_time;    // 9
+  std::string second_time;   // 9
+  std::string zodiac;        // 15
+  std::string house_system;  // 21
   Cusps first_cusps{};
   Cusps second_cusps{};
   std::int16_t body_count = 0;

@@ -9,8 +9,8 @@
 namespace velmo::graphics {
 namespace {
 
-constexpr const char* kHouseSystemNames[] = {"Equal House",   "Koch",    "Placidus", "M House",
-                                             "Campanus",      "Regiomantanus", "Morinus"};
+constexpr const char* kHouseSystemNames[] = {"Equal House", "Koch",          "Placidus", "M House",
+                                             "Campanus",    "Regiomantanus", "Morinus"};
 
 int body_count_for(std::uint16_t options) {
   if (options & kOptionNoBirthTime) return 12;
@@ -20,16 +20,27 @@ int body_count_for(std::uint16_t options) {
 
 void fill_positions(Positions& out, const GraphicBodies& bodies, int body_count) {
   for (int i = 0; i <= body_count && i < static_cast<int>(bodies.size()); ++i)
-    out[static_cast<std::size_t>(i)] = encode_position(bodies[static_cast<std::size_t>(i)].longitude,
-                                                       bodies[static_cast<std::size_t>(i)].retrograde);
+    out[static_cast<std::size_t>(i)] =
+        encode_position(bodies[static_cast<std::size_t>(i)].longitude,
+                        bodies[static_cast<std::size_t>(i)].retrograde);
 }
 
-bool is_hard_for_file(int aspect) { return aspect == 3 || aspect == 4 || aspect == 6; }
+bool is_hard_for_file(int aspect) {
+  return aspect == 3 || aspect == 4 || aspect == 6;
+}
 
 bool aspect_goes_to_file(int aspect) {
   switch (aspect) {
-    case 0: case 1: case 2: case 3: case 4: case 6: case 8: return true;
-    default: return false;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 8:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -104,7 +115,8 @@ GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
         if (!aspect_goes_to_file(e.aspect)) continue;
         GRAPHIC_ASPECT a;
         a.first = b.longitude;
-        if (is_hard_for_file(e.aspect)) a.first = static_cast<std::int16_t>(a.first == 0 ? -1 : -a.first);
+        if (is_hard_for_file(e.aspect))
+          a.first = static_cast<std::int16_t>(a.first == 0 ? -1 : -a.first);
         if (e.other >= 0 && e.other <= 17)
           a.second = bodies[static_cast<std::size_t>(e.other)].longitude;
         else if (e.other >= 18 && e.other <= 29)

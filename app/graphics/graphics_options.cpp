@@ -19,13 +19,15 @@ struct KeyedEntry {
 
 // The order in which the palette keys are read and written.
 constexpr KeyedEntry kPaletteKeys[] = {
-    {kClrBack, "ClrBack"},   {kClrCirc, "ClrCirc"},   {kClrBPlan, "ClrBPlan"},
-    {kClrPlan, "ClrPlan"},   {kClrSign, "ClrSign"},   {kClrBSign, "ClrBSign"},
-    {kClrHous, "ClrHous"},   {kClrBHous, "ClrBHous"}, {kClrRise, "ClrRise"},
+    {kClrBack, "ClrBack"},   {kClrCirc, "ClrCirc"},     {kClrBPlan, "ClrBPlan"},
+    {kClrPlan, "ClrPlan"},   {kClrSign, "ClrSign"},     {kClrBSign, "ClrBSign"},
+    {kClrHous, "ClrHous"},   {kClrBHous, "ClrBHous"},   {kClrRise, "ClrRise"},
     {kClrBRise, "ClrBRise"}, {kClrBAspec, "ClrBAspec"},
 };
 
-platform::IniFile settings() { return platform::IniFile(platform::settings_file_path()); }
+platform::IniFile settings() {
+  return platform::IniFile(platform::settings_file_path());
+}
 
 // A settings value as a whole number; false when it is missing, empty or not a number.
 bool parse_long(const std::optional<std::string>& text, int base, long& out) {
@@ -33,7 +35,8 @@ bool parse_long(const std::optional<std::string>& text, int base, long& out) {
   const char* s = text->c_str();
   char* end = nullptr;
   errno = 0;
-  const long v = base == 16 ? static_cast<long>(std::strtoul(s, &end, 16)) : std::strtol(s, &end, 10);
+  const long v =
+      base == 16 ? static_cast<long>(std::strtoul(s, &end, 16)) : std::strtol(s, &end, 10);
   if (end == s || errno == ERANGE) return false;
   out = v;
   return true;

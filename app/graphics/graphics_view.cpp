@@ -40,18 +40,25 @@ const ToggleCommand* find_toggle(int command) {
   return nullptr;
 }
 
-int first_position_reference(std::int16_t p) { return position_magnitude(p); }
+int first_position_reference(std::int16_t p) {
+  return position_magnitude(p);
+}
 
 }  // namespace
 
 const char* view_command_text(int command) {
   if (const ToggleCommand* t = find_toggle(command)) return t->text;
   switch (command) {
-    case kCmdInnerHouses: return "&Inner House Cusps  ";
-    case kCmdZoomIn: return "Zoom &In.\tNum +";
-    case kCmdZoomOut: return "Zoom &Out.\tNum -";
-    case kCmdFitWindow: return "Fit Window.\tNum *";
-    default: return "";
+    case kCmdInnerHouses:
+      return "&Inner House Cusps  ";
+    case kCmdZoomIn:
+      return "Zoom &In.\tNum +";
+    case kCmdZoomOut:
+      return "Zoom &Out.\tNum -";
+    case kCmdFitWindow:
+      return "Fit Window.\tNum *";
+    default:
+      return "";
   }
 }
 
@@ -109,7 +116,8 @@ void GraphicsView::prepare_rings(bool force) {
   if (!document_) return;
   const GRAPHIC_HEADER& h = document_->header;
   const auto bits = static_cast<std::uint8_t>(mode_ & 0xFF);
-  prepare_ring(first_, h.first_positions, h.body_count, h.first_cusps, bits, first_.reference, force);
+  prepare_ring(first_, h.first_positions, h.body_count, h.first_cusps, bits, first_.reference,
+               force);
   if (ring_count() != 2 && !document_->aspects.empty())
     load_aspect_lines(first_, document_->aspects);
   else
@@ -209,12 +217,24 @@ bool GraphicsView::command(int command) {
       prepare_rings(true);
       return true;
     }
-    case kCmdNextStep: set_step(document_->current_step + 1); return true;
-    case kCmdPreviousStep: set_step(document_->current_step - 1); return true;
-    case kCmdFirstStep: set_step(0); return true;
-    case kCmdShiftBack: set_shift(first_.shift - 60); return true;
-    case kCmdShiftForward: set_shift(first_.shift + 60); return true;
-    case kCmdShiftReset: set_shift(0); return true;
+    case kCmdNextStep:
+      set_step(document_->current_step + 1);
+      return true;
+    case kCmdPreviousStep:
+      set_step(document_->current_step - 1);
+      return true;
+    case kCmdFirstStep:
+      set_step(0);
+      return true;
+    case kCmdShiftBack:
+      set_shift(first_.shift - 60);
+      return true;
+    case kCmdShiftForward:
+      set_shift(first_.shift + 60);
+      return true;
+    case kCmdShiftReset:
+      set_shift(0);
+      return true;
     case kCmdZoomIn:
       zoom_ *= 1.3333f;
       scroll_x_ = scroll_x_ * 4 / 3;
@@ -263,17 +283,35 @@ bool GraphicsView::key(ViewKey key, bool ctrl) {
   const ScrollRange r = scroll_range();
   int x = scroll_x_, y = scroll_y_;
   switch (key) {
-    case ViewKey::kUp: y -= r.line; break;
-    case ViewKey::kDown: y += r.line; break;
-    case ViewKey::kLeft: x -= ctrl ? r.page_x : r.line; break;
-    case ViewKey::kRight: x += ctrl ? r.page_x : r.line; break;
-    case ViewKey::kPageUp: y -= r.page_y; break;
-    case ViewKey::kPageDown: y += r.page_y; break;
+    case ViewKey::kUp:
+      y -= r.line;
+      break;
+    case ViewKey::kDown:
+      y += r.line;
+      break;
+    case ViewKey::kLeft:
+      x -= ctrl ? r.page_x : r.line;
+      break;
+    case ViewKey::kRight:
+      x += ctrl ? r.page_x : r.line;
+      break;
+    case ViewKey::kPageUp:
+      y -= r.page_y;
+      break;
+    case ViewKey::kPageDown:
+      y += r.page_y;
+      break;
     case ViewKey::kHome:
-      if (ctrl) y = 0; else x = 0;
+      if (ctrl)
+        y = 0;
+      else
+        x = 0;
       break;
     case ViewKey::kEnd:
-      if (ctrl) y = r.max_y; else x = r.max_x;
+      if (ctrl)
+        y = r.max_y;
+      else
+        x = r.max_x;
       break;
   }
   scroll_to(x, y);

@@ -53,8 +53,7 @@ int place_label_classical(LABEL_LAYOUT& layout, int& angle);
 // radius filled in and each angle as placement moved it (the ring itself keeps its angles, so
 // that every paint starts from the prepared ones).
 std::array<LABEL_SLOT, kGraphicPositions> place_ring_labels(LABEL_LAYOUT& layout,
-                                                            const WHEEL_RING& ring,
-                                                            bool classical);
+                                                            const WHEEL_RING& ring, bool classical);
 
 // Where a classical label's text starts and its escapement (tenths of a degree), so that every
 // label reads from left to right.

@@ -69,7 +69,9 @@ const char* GraphOptDialog::check_box_text(int control) {
   return "";
 }
 
-bool GraphOptDialog::checked(int control) const { return (boxes_ & bit_of(control)) != 0; }
+bool GraphOptDialog::checked(int control) const {
+  return (boxes_ & bit_of(control)) != 0;
+}
 
 void GraphOptDialog::set_checked(int control, bool on) {
   const std::uint16_t bit = bit_of(control);

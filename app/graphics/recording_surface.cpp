@@ -14,8 +14,8 @@ std::uint64_t next_identity() {
 
 }  // namespace
 
-RecordingSurface::RecordingSurface(SurfaceKind kind, int colours, int width, int height,
-                                   int dpi_x, int dpi_y)
+RecordingSurface::RecordingSurface(SurfaceKind kind, int colours, int width, int height, int dpi_x,
+                                   int dpi_y)
     : kind_(kind),
       colours_(colours),
       width_(width),

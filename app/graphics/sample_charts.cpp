@@ -12,7 +12,9 @@ struct BodyValue {
 };
 
 // sign (0 Aries), degrees, minutes as arc minutes.
-constexpr int at(int sign, int degrees, int minutes) { return sign * 1800 + degrees * 60 + minutes; }
+constexpr int at(int sign, int degrees, int minutes) {
+  return sign * 1800 + degrees * 60 + minutes;
+}
 
 void fill_bodies(GraphicBodies& out, const BodyValue (&values)[18]) {
   for (std::size_t i = 0; i < 18; ++i) {
@@ -51,17 +53,16 @@ constexpr BodyValue kFirstChart[18] = {
     {at(10, 2, 15), false},  {at(0, 28, 40), false}, {at(6, 28, 40), false},
     {at(11, 18, 49), false}, {at(10, 3, 20), false}, {at(7, 12, 0), false},
 };
-constexpr int kFirstCusps[12] = {at(4, 9, 18),  at(5, 5, 0),   at(6, 4, 0),   at(6, 28, 40),
-                                 at(8, 2, 0),   at(9, 10, 0),  at(10, 9, 18), at(11, 5, 0),
-                                 at(0, 4, 0),   at(0, 28, 40), at(2, 2, 0),   at(3, 10, 0)};
+constexpr int kFirstCusps[12] = {at(4, 9, 18), at(5, 5, 0),   at(6, 4, 0),   at(6, 28, 40),
+                                 at(8, 2, 0),  at(9, 10, 0),  at(10, 9, 18), at(11, 5, 0),
+                                 at(0, 4, 0),  at(0, 28, 40), at(2, 2, 0),   at(3, 10, 0)};
 
 constexpr BodyValue kSecondChart[18] = {
-    {at(9, 21, 3), false},   {at(5, 12, 33), false}, {at(2, 29, 2), false},
-    {at(5, 1, 17), false},   {at(6, 8, 45), false},  {at(11, 22, 10), true},
-    {at(3, 4, 55), false},   {at(9, 17, 30), true},  {at(10, 20, 0), false},
-    {at(9, 27, 40), true},   {at(8, 3, 12), false},  {at(6, 19, 8), false},
-    {at(0, 19, 8), false},   {at(6, 14, 20), false}, {at(0, 14, 20), false},
-    {at(1, 0, 0), false},    {at(4, 2, 0), false},   {at(3, 25, 0), false},
+    {at(9, 21, 3), false},  {at(5, 12, 33), false}, {at(2, 29, 2), false},  {at(5, 1, 17), false},
+    {at(6, 8, 45), false},  {at(11, 22, 10), true}, {at(3, 4, 55), false},  {at(9, 17, 30), true},
+    {at(10, 20, 0), false}, {at(9, 27, 40), true},  {at(8, 3, 12), false},  {at(6, 19, 8), false},
+    {at(0, 19, 8), false},  {at(6, 14, 20), false}, {at(0, 14, 20), false}, {at(1, 0, 0), false},
+    {at(4, 2, 0), false},   {at(3, 25, 0), false},
 };
 constexpr int kSecondCusps[12] = {at(9, 21, 3), at(11, 2, 0),  at(0, 10, 0), at(0, 14, 20),
                                   at(1, 7, 0),  at(1, 29, 0),  at(3, 21, 3), at(5, 2, 0),
@@ -71,7 +72,8 @@ FileListEntryBytes entry_bytes(const char* name, const char* comments, const cha
                                int type, int number) {
   FileListEntryBytes e{};
   auto put = [&](std::size_t offset, std::size_t size, const char* text) {
-    for (std::size_t i = 0; i + 1 < size && text[i]; ++i) e[offset + i] = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i + 1 < size && text[i]; ++i)
+      e[offset + i] = static_cast<std::uint8_t>(text[i]);
   };
   put(0, 51, name);
   put(51, 51, comments);
@@ -107,8 +109,8 @@ std::unique_ptr<SampleChart> make_sample_chart(SampleKind kind) {
   auto s = std::make_unique<SampleChart>();
   s->first = person("Alice Example", "Springfield", DATES{4, 14, 1987}, TIM{15, 5, 0},
                     DEG_MIN{39, 48, 'N'}, DEG_MIN{89, 39, 'W'});
-  s->second = person("Bruno Sample", "Lyon", DATES{9, 5, 1984}, TIM{7, 42, 0},
-                     DEG_MIN{45, 45, 'N'}, DEG_MIN{4, 51, 'E'});
+  s->second = person("Bruno Sample", "Lyon", DATES{9, 5, 1984}, TIM{7, 42, 0}, DEG_MIN{45, 45, 'N'},
+                     DEG_MIN{4, 51, 'E'});
   fill_bodies(s->first_bodies, kFirstChart);
   fill_bodies(s->second_bodies, kSecondChart);
   GraphicChartInput& in = s->input;
@@ -151,9 +153,10 @@ std::unique_ptr<SampleChart> make_sample_chart(SampleKind kind) {
         const int last = j == 0 ? 12 : 7;
         for (int b = 1; b <= last; ++b) {
           GraphicBody body;
-          body.longitude = static_cast<std::int16_t>(
-              (s->second_bodies[static_cast<std::size_t>(b)].longitude + kDailyMotion[b] * 30 * j +
-               21600 * 4) % 21600);
+          body.longitude =
+              static_cast<std::int16_t>((s->second_bodies[static_cast<std::size_t>(b)].longitude +
+                                         kDailyMotion[b] * 30 * j + 21600 * 4) %
+                                        21600);
           body.retrograde = b == 7 && j >= 3;
           step.bodies.push_back(body);
         }

@@ -78,10 +78,11 @@ WHEEL_GEOMETRY lay_out(const LayoutInput& in, Surface& surface) {
         g.drawing = {0, 0, g.client_width, g.client_height};
       } else {
         const ScreenMetrics& s = in.screen;
-        const int w = clamp_coordinate(
-            static_cast<double>(g.zoom) * (s.full_client_width - s.scroll_arrow_width));
-        const int h = clamp_coordinate(static_cast<double>(g.zoom) *
-                                       (s.full_client_height - s.scroll_bar_height - s.menu_height));
+        const int w = clamp_coordinate(static_cast<double>(g.zoom) *
+                                       (s.full_client_width - s.scroll_arrow_width));
+        const int h =
+            clamp_coordinate(static_cast<double>(g.zoom) *
+                             (s.full_client_height - s.scroll_bar_height - s.menu_height));
         g.drawing = {0, 0, std::max(w, 0), std::max(h, 0)};
         g.scroll_x = in.scroll_x;
         g.scroll_y = in.scroll_y;
@@ -142,7 +143,8 @@ WHEEL_GEOMETRY lay_out(const LayoutInput& in, Surface& surface) {
   else if (label_height <= 11)
     label_height += 1;
   g.label_font = FontSpec{in.fonts.glyph_face, label_height, 0, 400, 0};
-  g.degree_font = FontSpec{in.fonts.glyph_face, font_height(base, f, two_rings ? 37 : 33), 0, 400, 0};
+  g.degree_font =
+      FontSpec{in.fonts.glyph_face, font_height(base, f, two_rings ? 37 : 33), 0, 400, 0};
   g.house_number_font = g.degree_font;
   g.house_number_font.height = g.degree_font.height * 3 / 4;
   g.house_number_font.width = g.degree_font.width * 3 / 4;

@@ -140,11 +140,21 @@ void Painter::title_and_data() {
   int block = 0;
   switch (kind()) {
     case kKindCompatibility:
-    case kKindComposite: block = 2; break;
-    case kKindTransits: block = 5; break;
-    case kKindProgressions: block = 4; break;
-    case kKindCompositeTransits: block = 6; break;
-    default: block = 0; break;
+    case kKindComposite:
+      block = 2;
+      break;
+    case kKindTransits:
+      block = 5;
+      break;
+    case kKindProgressions:
+      block = 4;
+      break;
+    case kKindCompositeTransits:
+      block = 6;
+      break;
+    default:
+      block = 0;
+      break;
   }
   if (block == 0 && !h.second_time.empty()) block = 1;
   switch (block) {
@@ -167,7 +177,8 @@ void Painter::title_and_data() {
       plain(kClrBPlan, 4 * L_, "Transits:");
       plain(kClrBPlan, 5 * L_, current_step_date());
       break;
-    default: break;
+    default:
+      break;
   }
   if (block != 0 && !h.zodiac.empty()) {
     plain(kClrBPlan, 7 * L_, h.zodiac);
@@ -228,7 +239,8 @@ void Painter::sign_names() {
   const int reference = pic_.first->reference;
   for (int sign = 0; sign < 12; ++sign) {
     const int angle = drawing_angle(sign * 1800 + 900, reference);
-    const std::string t = glyphs ? std::string(1, sign_glyph(sign)) : kSignNames[static_cast<std::size_t>(sign)];
+    const std::string t =
+        glyphs ? std::string(1, sign_glyph(sign)) : kSignNames[static_cast<std::size_t>(sign)];
     draw_ring_text(s_, g_.scaling, angle, g_.r0, t);
   }
 }
@@ -313,12 +325,12 @@ void Painter::houses() {
     const bool outside = on(kHouseNumbersOutside);
     if (s_.select_font(outside ? g_.degree_font : g_.house_number_font)) {
       text_colour(kClrBHous);
-      const int radius = outside ? g_.r0 + 3
-                                 : (g_.centre_radius < 10 ? g_.centre_radius + 15
-                                                          : g_.centre_radius + 5);
+      const int radius =
+          outside ? g_.r0 + 3
+                  : (g_.centre_radius < 10 ? g_.centre_radius + 15 : g_.centre_radius + 5);
       for (int k = 0; k < 12; ++k)
-        draw_ring_text(s_, g_.scaling, ring.houses[static_cast<std::size_t>(k)].middle_angle, radius,
-                       std::to_string(k + 1));
+        draw_ring_text(s_, g_.scaling, ring.houses[static_cast<std::size_t>(k)].middle_angle,
+                       radius, std::to_string(k + 1));
     }
   }
   if (on(kShowCuspDegrees) && s_.select_font(g_.degree_font)) {
@@ -337,7 +349,8 @@ void Painter::body_labels(const WHEEL_RING& ring, bool second_ring) {
   if (!measure_labels(layout, s_, g_, mode_)) return;
   const auto labels = place_ring_labels(layout, ring, classical);
   auto body_text = [&](int i) {
-    return glyphs ? std::string(1, body_glyph(i)) : std::string(kBodyAbbreviations[static_cast<std::size_t>(i)]);
+    return glyphs ? std::string(1, body_glyph(i))
+                  : std::string(kBodyAbbreviations[static_cast<std::size_t>(i)]);
   };
   const int count = std::min(ring.body_count, kGraphicPositions - 1);
 
@@ -348,7 +361,8 @@ void Painter::body_labels(const WHEEL_RING& ring, bool second_ring) {
       if (slot.angle < 0 || slot.radius < 0) continue;
       text_colour(i == 0 ? kClrBRise : kClrBPlan);
       const WheelPoint p = point_on_circle(slot.angle, slot.radius, g_.scaling);
-      text_at(p.x, p.y, i < static_cast<int>(kBodyAbbreviations.size()) ? body_text(i) : std::string());
+      text_at(p.x, p.y,
+              i < static_cast<int>(kBodyAbbreviations.size()) ? body_text(i) : std::string());
     }
     if (on(kShowPlanetDegrees) && s_.select_font(g_.degree_font)) {
       s_.set_text_align(HAlign::kCentre, VAlign::kTop);
@@ -422,10 +436,18 @@ void Painter::houses_legend() {
   const bool inner = pic_.inner_houses;
   std::string whose;
   switch (k) {
-    case kKindCompatibility: whose = inner ? h.second_name : h.first_name; break;
-    case kKindProgressions: whose = inner ? "Progressed" : h.first_name; break;
-    case kKindTransits: whose = inner ? "Transits" : h.first_name; break;
-    default: whose = inner ? "Transits" : "Composite Houses"; break;
+    case kKindCompatibility:
+      whose = inner ? h.second_name : h.first_name;
+      break;
+    case kKindProgressions:
+      whose = inner ? "Progressed" : h.first_name;
+      break;
+    case kKindTransits:
+      whose = inner ? "Transits" : h.first_name;
+      break;
+    default:
+      whose = inner ? "Transits" : "Composite Houses";
+      break;
   }
   if (s_.select_font(g_.bold_font)) {
     text_colour(kClrBRise);
@@ -437,15 +459,24 @@ void Painter::houses_legend() {
 
 const char* chart_title(int chart_kind) {
   switch (chart_kind) {
-    case kKindNatal: return "NATAL HOROSCOPE:";
-    case kKindCompatibility: return "COMPATIBILITY:";
-    case kKindTransits: return "TRANSITS HOROSCOPE:";
-    case kKindProgressions: return "PROGRESSIONS:";
-    case kKindNumericNatal: return "NUMERIC NATAL HOROSCOPE:";
-    case kKindRelocatedNatal: return "RELOCATED NATAL HOROSCOPE:";
-    case kKindComposite: return "COMPOSITE HOROSCOPE:";
-    case kKindCompositeTransits: return "COMPOSITE TRANSITS:";
-    default: return "";
+    case kKindNatal:
+      return "NATAL HOROSCOPE:";
+    case kKindCompatibility:
+      return "COMPATIBILITY:";
+    case kKindTransits:
+      return "TRANSITS HOROSCOPE:";
+    case kKindProgressions:
+      return "PROGRESSIONS:";
+    case kKindNumericNatal:
+      return "NUMERIC NATAL HOROSCOPE:";
+    case kKindRelocatedNatal:
+      return "RELOCATED NATAL HOROSCOPE:";
+    case kKindComposite:
+      return "COMPOSITE HOROSCOPE:";
+    case kKindCompositeTransits:
+      return "COMPOSITE TRANSITS:";
+    default:
+      return "";
   }
 }
 
@@ -458,21 +489,29 @@ void draw_ring_text(Surface& surface, const SurfaceScaling& scaling, int angle, 
   HAlign h;
   VAlign v;
   if (std::abs(x) < 10 && y < -10) {
-    h = HAlign::kCentre; v = VAlign::kBottom;
+    h = HAlign::kCentre;
+    v = VAlign::kBottom;
   } else if (std::abs(x) < 10 && y > 10) {
-    h = HAlign::kCentre; v = VAlign::kTop;
+    h = HAlign::kCentre;
+    v = VAlign::kTop;
   } else if (x < -10 && std::abs(y) < 10) {
-    h = HAlign::kRight; v = VAlign::kBaseline;
+    h = HAlign::kRight;
+    v = VAlign::kBaseline;
   } else if (x > 10 && std::abs(y) <= 9) {
-    h = HAlign::kLeft; v = VAlign::kBaseline;
+    h = HAlign::kLeft;
+    v = VAlign::kBaseline;
   } else if (x > 0 && s < 0) {
-    h = HAlign::kLeft; v = VAlign::kTop;
+    h = HAlign::kLeft;
+    v = VAlign::kTop;
   } else if (x > 0 && y < 0) {
-    h = HAlign::kLeft; v = VAlign::kBottom;
+    h = HAlign::kLeft;
+    v = VAlign::kBottom;
   } else if (x >= 0 || s >= 0) {
-    h = HAlign::kRight; v = VAlign::kBottom;
+    h = HAlign::kRight;
+    v = VAlign::kBottom;
   } else {
-    h = HAlign::kRight; v = VAlign::kTop;
+    h = HAlign::kRight;
+    v = VAlign::kTop;
   }
   surface.set_text_align(h, v);
   surface.text_out(x, y, text);

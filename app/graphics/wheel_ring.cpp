@@ -13,16 +13,18 @@ const std::array<const char*, 23> kBodyAbbreviations = {
     "AS", "SU", "MO", "ME", "VE", "MA", "JU", "SA", "UR", "NE", "PL", "NN",
     "SN", "MC", "IC", "PF", "VT", "EP", "CR", "PA", "JN", "VS", "CN"};
 
-const std::array<const char*, 12> kSignAbbreviations = {
-    "ARI", "TAU", "GEM", "CAN", "LEO", "VIR", "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
+const std::array<const char*, 12> kSignAbbreviations = {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR",
+                                                        "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
 
-const std::array<const char*, 12> kSignNames = {
-    "Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
-    "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+const std::array<const char*, 12> kSignNames = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                                "Leo",         "Virgo",     "Libra",    "Scorpio",
+                                                "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 namespace {
 
-int current_e(const WHEEL_RING& ring) { return normalize_minutes(ring.reference + ring.shift); }
+int current_e(const WHEEL_RING& ring) {
+  return normalize_minutes(ring.reference + ring.shift);
+}
 
 void set_label(LABEL_SLOT& slot, int position, int e, bool glyphs) {
   slot.angle = static_cast<std::int16_t>(drawing_angle(position, e));

@@ -18,12 +18,16 @@ extern const std::array<const char*, 12> kSignAbbreviations;
 extern const std::array<const char*, 12> kSignNames;
 
 // Glyph characters of the glyph font.
-inline char body_glyph(int body) { return static_cast<char>(96 + body); }
-inline char sign_glyph(int sign) { return static_cast<char>(119 + sign); }
+inline char body_glyph(int body) {
+  return static_cast<char>(96 + body);
+}
+inline char sign_glyph(int sign) {
+  return static_cast<char>(119 + sign);
+}
 
 struct LABEL_SLOT {
-  std::string text;        // degree text, at most 15 characters
-  std::int16_t angle = -1; // drawing angle; -1 absent
+  std::string text;         // degree text, at most 15 characters
+  std::int16_t angle = -1;  // drawing angle; -1 absent
   std::int16_t radius = -1;
   std::int16_t middle_angle = -1;  // house slots: the drawing angle of the house's middle
 };

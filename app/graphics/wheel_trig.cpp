@@ -25,7 +25,7 @@ namespace {
 // zoom cannot wrap a coordinate to the other side of the wheel.
 int clamp16(long long v) {
   return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<std::int16_t>::min(),
-                                                 std::numeric_limits<std::int16_t>::max()));
+                                                std::numeric_limits<std::int16_t>::max()));
 }
 
 int scale(int v, int num, int den) {
@@ -39,22 +39,28 @@ struct ResolutionPair {
 };
 
 constexpr ResolutionPair kResolutionPairs[] = {
-    {72, 120, 3, 5, 1, 1},   {72, 240, 3, 10, 1, 1},  {90, 120, 3, 4, 1, 1},
-    {90, 72, 11, 9, 1, 1},   {120, 72, 5, 3, 1, 1},   {120, 144, 5, 6, 1, 1},
-    {120, 180, 1, 1, 3, 2},  {120, 360, 1, 3, 1, 1},  {144, 120, 6, 5, 1, 1},
-    {144, 240, 3, 5, 1, 1},  {150, 100, 2, 3, 1, 1},  {150, 300, 1, 2, 1, 1},
-    {180, 120, 3, 2, 1, 1},  {180, 360, 1, 2, 1, 1},  {240, 72, 10, 3, 1, 1},
-    {240, 120, 2, 1, 1, 1},  {240, 144, 5, 3, 1, 1},  {300, 150, 2, 1, 1, 1},
-    {300, 600, 1, 2, 1, 1},  {360, 120, 3, 1, 1, 1},  {360, 180, 2, 1, 1, 1},
-    {400, 300, 2, 1, 1, 1},  {400, 600, 1, 2, 1, 1},  {600, 300, 1, 2, 1, 1},
+    {72, 120, 3, 5, 1, 1},  {72, 240, 3, 10, 1, 1}, {90, 120, 3, 4, 1, 1},  {90, 72, 11, 9, 1, 1},
+    {120, 72, 5, 3, 1, 1},  {120, 144, 5, 6, 1, 1}, {120, 180, 1, 1, 3, 2}, {120, 360, 1, 3, 1, 1},
+    {144, 120, 6, 5, 1, 1}, {144, 240, 3, 5, 1, 1}, {150, 100, 2, 3, 1, 1}, {150, 300, 1, 2, 1, 1},
+    {180, 120, 3, 2, 1, 1}, {180, 360, 1, 2, 1, 1}, {240, 72, 10, 3, 1, 1}, {240, 120, 2, 1, 1, 1},
+    {240, 144, 5, 3, 1, 1}, {300, 150, 2, 1, 1, 1}, {300, 600, 1, 2, 1, 1}, {360, 120, 3, 1, 1, 1},
+    {360, 180, 2, 1, 1, 1}, {400, 300, 2, 1, 1, 1}, {400, 600, 1, 2, 1, 1}, {600, 300, 1, 2, 1, 1},
 };
 
 }  // namespace
 
-int SurfaceScaling::scale_x(int v) const { return on ? scale(v, x_num, x_den) : v; }
-int SurfaceScaling::scale_y(int v) const { return on ? scale(v, y_num, y_den) : v; }
-int SurfaceScaling::inverse_x(int v) const { return on ? scale(v, x_den, x_num) : v; }
-int SurfaceScaling::inverse_y(int v) const { return on ? scale(v, y_den, y_num) : v; }
+int SurfaceScaling::scale_x(int v) const {
+  return on ? scale(v, x_num, x_den) : v;
+}
+int SurfaceScaling::scale_y(int v) const {
+  return on ? scale(v, y_num, y_den) : v;
+}
+int SurfaceScaling::inverse_x(int v) const {
+  return on ? scale(v, x_den, x_num) : v;
+}
+int SurfaceScaling::inverse_y(int v) const {
+  return on ? scale(v, y_den, y_num) : v;
+}
 
 SurfaceScaling scaling_for_resolution(int x_dpi, int y_dpi) {
   SurfaceScaling s;
@@ -103,10 +109,18 @@ int integer_sine(int angle, int radius, const SurfaceScaling& scaling, bool scal
     const int q = a / 90;
     const int x = a % 90;
     switch (q) {
-      case 0: e = kSineTable[x]; break;
-      case 1: e = kSineTable[90 - x]; break;
-      case 2: e = -static_cast<long long>(kSineTable[x]); break;
-      default: e = -static_cast<long long>(kSineTable[90 - x]); break;
+      case 0:
+        e = kSineTable[x];
+        break;
+      case 1:
+        e = kSineTable[90 - x];
+        break;
+      case 2:
+        e = -static_cast<long long>(kSineTable[x]);
+        break;
+      default:
+        e = -static_cast<long long>(kSineTable[90 - x]);
+        break;
     }
   }
   int result;
@@ -122,7 +136,8 @@ int integer_sine(int angle, int radius, const SurfaceScaling& scaling, bool scal
 WheelPoint point_on_circle(int angle, int radius, const SurfaceScaling& scaling) {
   WheelPoint p;
   p.x = scaling.scale_x(integer_sine(angle - 90, radius, scaling, false));
-  p.y = clamp16(-static_cast<long long>(scaling.scale_y(integer_sine(angle, radius, scaling, false))));
+  p.y = clamp16(
+      -static_cast<long long>(scaling.scale_y(integer_sine(angle, radius, scaling, false))));
   return p;
 }
 

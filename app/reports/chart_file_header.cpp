@@ -141,9 +141,8 @@ std::optional<ChartFileHeader> parse_chart_file_header(std::span<const std::uint
     case HeaderKind::kReport: {
       if (bytes.size() < kChartHeaderSize) return cut_short();
       files::decode_file_list_entry(bytes.subspan(10), h.stored_entry);
-      h.entry = h.kind == HeaderKind::kSecondGeneration
-                    ? files::entry_texts_to_ansi(h.stored_entry)
-                    : h.stored_entry;
+      h.entry = h.kind == HeaderKind::kSecondGeneration ? files::entry_texts_to_ansi(h.stored_entry)
+                                                        : h.stored_entry;
       // A graphic chart file continues with its own header here; its readers stop at 136.
       if (bytes.size() >= kReportHeaderSize) {
         ByteReader r(bytes.subspan(kChartHeaderSize, 4));

@@ -37,7 +37,9 @@ Names aspect_names(int a) {
   return n;
 }
 
-Names sign_names(int s) { return {builtin_sign_name(s)}; }
+Names sign_names(int s) {
+  return {builtin_sign_name(s)};
+}
 
 // All combinations of the parts' spellings; the first is built from the canonical spellings.
 Names combine(std::initializer_list<Names> parts) {
@@ -67,13 +69,15 @@ struct LibraryNames {
 };
 
 const std::vector<LibraryShape> kShapes = {
-    {"PLANETS", 2, 13, 33, 0},  {"HOUSES", 2, 13, 18, 0},   {"SIGHOUSE", 2, 12, 13, 0},
-    {"ASPECTS", 3, 30, 18, 13}, {"SUMMARY", 2, 6, 11, 0},   {"COMPAHSE", 2, 12, 18, 0},
+    {"PLANETS", 2, 13, 33, 0},   {"HOUSES", 2, 13, 18, 0},  {"SIGHOUSE", 2, 12, 13, 0},
+    {"ASPECTS", 3, 30, 18, 13},  {"SUMMARY", 2, 6, 11, 0},  {"COMPAHSE", 2, 12, 18, 0},
     {"COMPTASP", 3, 18, 18, 13}, {"COMPASUM", 2, 19, 5, 0}, {"TRANSHSE", 2, 13, 18, 0},
     {"TRANSASP", 3, 18, 18, 13},
 };
 
-std::string s(const char* text) { return text; }
+std::string s(const char* text) {
+  return text;
+}
 
 void build_planets(LibraryNames& n) {
   for (int b = 0; b < 18; ++b)
@@ -169,9 +173,13 @@ void build_compat_summary(LibraryNames& n) {
   const std::vector<std::vector<Group>> categories = {
       {{"Fire", 0, 1}, {"Earth", 1, 2}, {"Air", 2, 3}, {"Water", 3, 4}},
       {{"Cardinal", 4, 1}, {"Fixed", 5, 2}, {"Mutable", 6, 3}},
-      {{"Eastern", 8, 1}, {"Western", 9, 2}, {"Below the horizon", 10, 3},
+      {{"Eastern", 8, 1},
+       {"Western", 9, 2},
+       {"Below the horizon", 10, 3},
        {"Above the horizon", 11, 4}},
-      {{"Houses 1 5 9", 12, 1}, {"Houses 2 6 10", 13, 2}, {"Houses 3 7 11", 14, 3},
+      {{"Houses 1 5 9", 12, 1},
+       {"Houses 2 6 10", 13, 2},
+       {"Houses 3 7 11", 14, 3},
        {"Houses 4 8 12", 15, 4}},
       {{"Angular", 16, 1}, {"Succedent", 17, 2}, {"Cadent", 18, 3}},
   };
@@ -184,8 +192,12 @@ void build_compat_summary(LibraryNames& n) {
   n.add({7, 0, 0}, {"Polarity mixed"});
 }
 
-int house_as_is(int h) { return h; }
-int house_less_one(int h) { return h - 1; }
+int house_as_is(int h) {
+  return h;
+}
+int house_less_one(int h) {
+  return h - 1;
+}
 
 const LibraryNames* names_of(std::string_view library) {
   static std::mutex mutex;
@@ -245,12 +257,8 @@ struct KeyPurpose {
 };
 
 std::vector<KeyPurpose> header_keys() {
-  return {{2, "birth data"},
-          {3, "title line of the person"},
-          {4, "rectification line"},
-          {6, "house system line"},
-          {8, "person words female"},
-          {9, "person words male"}};
+  return {{2, "birth data"},        {3, "title line of the person"}, {4, "rectification line"},
+          {6, "house system line"}, {8, "person words female"},      {9, "person words male"}};
 }
 
 std::vector<KeyPurpose> summary_keys(bool compat) {
@@ -267,19 +275,24 @@ const std::vector<KeyPurpose>* keys_of(std::string_view table) {
     std::map<std::string, std::vector<KeyPurpose>, std::less<>> t;
     auto& global = t["GLOBAL"];
     global = header_keys();
-    for (int m = 0; m < 12; ++m) global.push_back({kMonthKeyBase + m, s("month ") + builtin_month_name(m)});
+    for (int m = 0; m < 12; ++m)
+      global.push_back({kMonthKeyBase + m, s("month ") + builtin_month_name(m)});
     global.push_back({kMonthKeyBase + 12, "month error"});
-    for (int i = 0; i < 12; ++i) global.push_back({kSignKeyBase + i, s("sign ") + builtin_sign_name(i)});
+    for (int i = 0; i < 12; ++i)
+      global.push_back({kSignKeyBase + i, s("sign ") + builtin_sign_name(i)});
     global.push_back({kSignKeyBase + 12, "sign error"});
-    for (int p = 0; p < 30; ++p) global.push_back({kPointKeyBase + p, s("point ") + builtin_point_name(p)});
+    for (int p = 0; p < 30; ++p)
+      global.push_back({kPointKeyBase + p, s("point ") + builtin_point_name(p)});
     global.push_back({kPointKeyBase + 30, "point error"});
     global.push_back({kHouseOrdinalKeyBase, "house ordinal none"});
     for (int h = 1; h <= 12; ++h)
       global.push_back({kHouseOrdinalKeyBase + h, s("house ordinal ") + builtin_house_ordinal(h)});
     global.push_back({kHouseOrdinalKeyBase + 13, "house ordinal error"});
-    for (int a = 0; a < 14; ++a) global.push_back({kAspectKeyBase + a, s("aspect ") + builtin_aspect_name(a)});
+    for (int a = 0; a < 14; ++a)
+      global.push_back({kAspectKeyBase + a, s("aspect ") + builtin_aspect_name(a)});
     for (int i = 0; i < 12; ++i)
-      global.push_back({kSignAbbreviationKeyBase + i, s("sign abbreviation ") + builtin_sign_name(i)});
+      global.push_back(
+          {kSignAbbreviationKeyBase + i, s("sign abbreviation ") + builtin_sign_name(i)});
 
     auto& natal = t["NATAL"];
     natal = header_keys();
@@ -329,7 +342,9 @@ const std::vector<KeyPurpose>* keys_of(std::string_view table) {
 
 }  // namespace
 
-const std::vector<LibraryShape>& library_shapes() { return kShapes; }
+const std::vector<LibraryShape>& library_shapes() {
+  return kShapes;
+}
 
 const LibraryShape* library_shape(std::string_view library) {
   for (const LibraryShape& shape : kShapes)
@@ -386,8 +401,9 @@ std::vector<NamedEntry> named_entries(std::string_view library) {
     long v = static_cast<long>(i.major) * shape->dim1 + i.minor;
     return shape->dimensions == 3 ? v * shape->dim3 + i.third : v;
   };
-  std::sort(out.begin(), out.end(),
-            [&](const NamedEntry& a, const NamedEntry& b) { return number(a.index) < number(b.index); });
+  std::sort(out.begin(), out.end(), [&](const NamedEntry& a, const NamedEntry& b) {
+    return number(a.index) < number(b.index);
+  });
   return out;
 }
 
@@ -412,7 +428,9 @@ std::optional<PersonWordRef> find_person_word(std::string_view name, std::string
   return std::nullopt;
 }
 
-const char* person_word_name(int word) { return word >= 0 && word < 16 ? kWords[word].name : ""; }
+const char* person_word_name(int word) {
+  return word >= 0 && word < 16 ? kWords[word].name : "";
+}
 
 const char* default_person_word(int word, bool female) {
   if (word < 0 || word >= 16) return "";
@@ -436,6 +454,8 @@ std::optional<int> find_table_key(std::string_view table, std::string_view purpo
   return std::nullopt;
 }
 
-bool table_listed(std::string_view table) { return keys_of(table) != nullptr; }
+bool table_listed(std::string_view table) {
+  return keys_of(table) != nullptr;
+}
 
 }  // namespace velmo::reports

@@ -54,7 +54,7 @@ struct PersonWordRef {
 };
 // nullopt for an unknown name; `refusal` explains a name that is refused on purpose ("her").
 std::optional<PersonWordRef> find_person_word(std::string_view name, std::string* refusal);
-const char* person_word_name(int word);                   // "he" .. "brother"
+const char* person_word_name(int word);                  // "he" .. "brother"
 const char* default_person_word(int word, bool female);  // the shipped words of keys 9 and 8
 
 // String table keys: the purposes a key has in a table ("body in sign"); empty when the table or

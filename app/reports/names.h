@@ -32,12 +32,12 @@ const char* builtin_aspect_name(int aspect);
 const char* builtin_sign_abbreviation(int sign);
 
 // Lists of the report writer's contexts; empty for numbers outside the list.
-const char* time_zone_name(int zone_index);          // "Eastern Atlantic" .. "Other"
-const char* special_code_name(int special_code);     // "Standard Time" .. "Other"
-const char* rectification_method_name(int method);   // "Solar Chart Method" .. "Use Known Angle"
-const char* known_angle_name(int angle_index);       // "1st House/Asc." .. "Immum Coeli/Nadir"
-const char* house_system_name(int house_system);     // "Equal House" .. "Morinus"
-const char* motion_name(int retrograde);             // "Direct", "Retrograde", "Still"
+const char* time_zone_name(int zone_index);         // "Eastern Atlantic" .. "Other"
+const char* special_code_name(int special_code);    // "Standard Time" .. "Other"
+const char* rectification_method_name(int method);  // "Solar Chart Method" .. "Use Known Angle"
+const char* known_angle_name(int angle_index);      // "1st House/Asc." .. "Immum Coeli/Nadir"
+const char* house_system_name(int house_system);    // "Equal House" .. "Morinus"
+const char* motion_name(int retrograde);            // "Direct", "Retrograde", "Still"
 
 // "%-2.2d%3s%-2.2d": degrees within the sign, sign abbreviation, minutes; 15 degrees 7 minutes
 // of Leo (7507) gives "15LEO07".

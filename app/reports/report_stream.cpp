@@ -11,7 +11,9 @@ void ReportStream::write(const void* data, std::size_t n) {
   if (!write_bytes(static_cast<const std::uint8_t*>(data), n)) error_ = 1;
 }
 
-FileReportStream::~FileReportStream() { close(); }
+FileReportStream::~FileReportStream() {
+  close();
+}
 
 bool FileReportStream::close() {
   if (!file_) return error() == 0;

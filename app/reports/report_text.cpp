@@ -10,10 +10,10 @@ namespace velmo::reports {
 namespace {
 
 constexpr std::array<const char*, 32> kDictionary = {
-    nullptr, "     ", "   ", "interest", "companion", "Your", "your", "will",
-    "This",  "tion",  nullptr, "have",   "You",       " ",    "the",  "and",
-    "ing",   "are",   "for",   "or",     "ti",        "in",   "th",   "or",
-    "en",    "el",    "of",    "ea",     "ou",        "es",   "is",   "as"};
+    nullptr, "     ", "   ",   "interest", "companion", "Your", "your", "will",
+    "This",  "tion",  nullptr, "have",     "You",       " ",    "the",  "and",
+    "ing",   "are",   "for",   "or",       "ti",        "in",   "th",   "or",
+    "en",    "el",    "of",    "ea",       "ou",        "es",   "is",   "as"};
 
 // Dictionary bytes the compressor tries, longest word first; 13 (one blank) saves nothing and
 // 23 repeats 19.
@@ -24,13 +24,15 @@ struct DictionaryChoice {
 constexpr DictionaryChoice kCompressOrder[] = {
     {"companion", 4}, {"interest", 3}, {"     ", 1}, {"Your", 5}, {"your", 6}, {"will", 7},
     {"This", 8},      {"tion", 9},     {"have", 11}, {"You", 12}, {"the", 14}, {"and", 15},
-    {"ing", 16},      {"are", 17},     {"for", 18},  {"   ", 2}, {"or", 19},  {"ti", 20},
+    {"ing", 16},      {"are", 17},     {"for", 18},  {"   ", 2},  {"or", 19},  {"ti", 20},
     {"in", 21},       {"th", 22},      {"en", 24},   {"el", 25},  {"of", 26},  {"ea", 27},
     {"ou", 28},       {"es", 29},      {"is", 30},   {"as", 31}};
 
 }  // namespace
 
-const char* dictionary_word(std::uint8_t byte) { return byte < 32 ? kDictionary[byte] : nullptr; }
+const char* dictionary_word(std::uint8_t byte) {
+  return byte < 32 ? kDictionary[byte] : nullptr;
+}
 
 bool keeps_escape(std::uint8_t x) {
   return x == '<' || x == '>' || x == '{' || x == '}' || x == '|' || x == '^' || x == '[' ||
@@ -39,13 +41,26 @@ bool keeps_escape(std::uint8_t x) {
 
 std::uint8_t style_flag_of(std::uint8_t c, bool* on) {
   switch (c) {
-    case '[': *on = true; return kStyleHeadline;
-    case ']': *on = false; return kStyleHeadline;
-    case '{': *on = true; return kStyleBold;
-    case '}': *on = false; return kStyleBold;
-    case '<': *on = true; return kStyleItalic;
-    case '>': *on = false; return kStyleItalic;
-    default: return 0;
+    case '[':
+      *on = true;
+      return kStyleHeadline;
+    case ']':
+      *on = false;
+      return kStyleHeadline;
+    case '{':
+      *on = true;
+      return kStyleBold;
+    case '}':
+      *on = false;
+      return kStyleBold;
+    case '<':
+      *on = true;
+      return kStyleItalic;
+    case '>':
+      *on = false;
+      return kStyleItalic;
+    default:
+      return 0;
   }
 }
 

@@ -123,7 +123,9 @@ StringTableCache& string_tables() {
   return cache;
 }
 
-int global_table_handle() { return g_global_handle; }
+int global_table_handle() {
+  return g_global_handle;
+}
 
 ReportTables open_report_tables(std::string_view report_table) {
   ReportTables t;

@@ -86,7 +86,9 @@ void TemplateExpander::name(std::string_view ansi) {
   upper_ = false;
 }
 
-void TemplateExpander::first_name(std::string_view ansi) { name(first_name_of(ansi)); }
+void TemplateExpander::first_name(std::string_view ansi) {
+  name(first_name_of(ansi));
+}
 
 void TemplateExpander::builtin(std::string_view text) {
   out_.write(upper_ ? ansi_upper(text) : std::string(text));
@@ -137,7 +139,11 @@ void TemplateExpander::segments(int count, int chosen) {
   }
 }
 
-void TemplateExpander::choice(bool condition) { segments(2, condition ? 0 : 1); }
-void TemplateExpander::choice3(int which) { segments(3, which); }
+void TemplateExpander::choice(bool condition) {
+  segments(2, condition ? 0 : 1);
+}
+void TemplateExpander::choice3(int which) {
+  segments(3, which);
+}
 
 }  // namespace velmo::reports

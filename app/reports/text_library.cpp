@@ -128,8 +128,8 @@ int TextLibraryCache::open(std::string_view name, int dimensions) {
     lib.dim1 = r.i16();
     lib.dim2 = r.i16();
     lib.dim3 = dimensions == 3 ? r.i16() : 0;
-    const long long entries = static_cast<long long>(lib.dim1) * lib.dim2 *
-                              (dimensions == 3 ? lib.dim3 : 1);
+    const long long entries =
+        static_cast<long long>(lib.dim1) * lib.dim2 * (dimensions == 3 ? lib.dim3 : 1);
     if (lib.dim1 <= 0 || lib.dim2 <= 0 || (dimensions == 3 && lib.dim3 <= 0) ||
         static_cast<long long>(header) + 6 * entries > lib.index.file_size) {
       files::report_damaged_file(lib.index.path, "dimensions do not fit the file");
@@ -254,8 +254,7 @@ bool TextLibraryCache::read_entry(TEXT_LIBRARY& lib, long number, NdxEntry& entr
   return true;
 }
 
-bool TextLibraryCache::fetch(TEXT_LIBRARY& lib, int minor, int major, int third,
-                             NdxEntry& entry) {
+bool TextLibraryCache::fetch(TEXT_LIBRARY& lib, int minor, int major, int third, NdxEntry& entry) {
   if (lib.index.state == kPartClosed || lib.index.state == kPartCached) return false;
   if (lib.text.state == kPartClosed || lib.text.state == kPartCached) return false;
   long number = ndx_entry_number(lib.dimensions, lib.dim1, lib.dim2, lib.dim3, minor, major, third);
@@ -311,8 +310,7 @@ int TextLibraryCache::copy_entry(int minor, int major, int third, int slot, Repo
   return out.error() ? 1 : 0;
 }
 
-std::vector<std::uint8_t> TextLibraryCache::entry_bytes(int minor, int major, int third,
-                                                        int slot) {
+std::vector<std::uint8_t> TextLibraryCache::entry_bytes(int minor, int major, int third, int slot) {
   MemoryReportStream out;
   if (copy_entry(minor, major, third, slot, out) != 0) return {};
   return std::vector<std::uint8_t>(out.bytes().begin(), out.bytes().end());

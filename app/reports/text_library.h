@@ -51,7 +51,7 @@ struct LibraryPart {
   std::size_t allocated = 0;         // bytes reserved: the loaded size rounded up to 256
   bool discarded = false;            // cached memory reclaimed while the part was cached
   long long file_size = 0;
-  int load_reads = 0;                // reads the last load took
+  int load_reads = 0;  // reads the last load took
 };
 
 struct TEXT_LIBRARY {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/db/location_rec.h"
 #include "platform/byte_codec.h"
-#include "platform/code_page.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -16,8 +16,6 @@ namespace {
 
 using chart::kBirthRecSize;
 using chart::kRectRecSize;
-
-constexpr std::size_t kLocationCountry = 0, kLocationState = 31, kLocationPlace = 62;
 
 // Reads a file's parts in order; a part that is not wholly there fails the read.
 class PartReader {
@@ -38,18 +36,6 @@ class PartReader {
 template <std::size_t N>
 void copy_into(std::array<std::uint8_t, N>& out, std::span<const std::uint8_t> part) {
   std::memcpy(out.data(), part.data(), N);
-}
-
-// Length of the text at the start of a field, stopping at its terminator or at `limit`.
-std::size_t text_length(const std::uint8_t* p, std::size_t limit) {
-  std::size_t n = 0;
-  while (n < limit && p[n] != 0) ++n;
-  return n;
-}
-
-void convert_field(std::uint8_t* field, std::size_t size) {
-  for (std::size_t i = 0; i < size && field[i] != 0; ++i)
-    field[i] = platform::oem_to_ansi(static_cast<unsigned char>(field[i]));
 }
 
 }  // namespace
@@ -115,29 +101,6 @@ int save_session(const SessionData& s, const std::string& path) {
   return 0;
 }
 
-void birth_rec_oem_to_ansi(chart::BIRTH_REC& rec) {
-  if (rec.name.empty() || rec.name.size() > 50) {
-    const std::array<std::uint8_t, kBirthRecSize> zeros{};
-    chart::decode_birth_rec(zeros, rec);
-    return;
-  }
-  rec.name = platform::oem_to_ansi(rec.name);
-  rec.country = platform::oem_to_ansi(rec.country);
-  rec.state = platform::oem_to_ansi(rec.state);
-  rec.location = platform::oem_to_ansi(rec.location);
-}
-
-void location_block_oem_to_ansi(std::array<std::uint8_t, 130>& block) {
-  const std::size_t country = text_length(block.data(), 51);
-  if (country == 0 || country > 50) {
-    block.fill(0);
-    return;
-  }
-  convert_field(block.data() + kLocationCountry, 31);
-  convert_field(block.data() + kLocationState, 31);
-  convert_field(block.data() + kLocationPlace, 42);
-}
-
 int load_session_bytes(SessionData& s, std::span<const std::uint8_t> bytes, const std::string& path,
                        bool report) {
   PartReader in(bytes);
@@ -179,8 +142,11 @@ int load_session_bytes(SessionData& s, std::span<const std::uint8_t> bytes, cons
   if (words.empty()) return 8;
 
   if (older) {
-    for (auto& person : s.persons) birth_rec_oem_to_ansi(person);
-    location_block_oem_to_ansi(s.location);
+    for (auto& person : s.persons) db::birth_rec_oem_to_ansi(person);
+    db::LOCATION_REC place;
+    db::decode_location_rec(s.location, place);
+    db::location_rec_oem_to_ansi(place);
+    s.location = db::encode_location_rec(place);
   }
   platform::ByteReader w(words);
   for (auto& v : s.values) v = w.i16();

@@ -64,18 +64,11 @@ int save_session(const SessionData& session, const std::string& path);
 // the box "%s is not a Birth Data File!" naming `path`); 2 short birth records or a first name
 // longer than 50 characters; 3..7 a short 20-byte, transit, rectification, 36-byte or 130-byte
 // part; 8 short session words. A failure after step 2 leaves the session partly updated. Texts
-// of an older file are converted from OEM to ANSI.
+// of an older file (its three birth records and its place) are converted from OEM to ANSI.
 // `report` false leaves out the box (start-up reads its files quietly).
 int load_session_bytes(SessionData& session, std::span<const std::uint8_t> bytes,
                        const std::string& path, bool report = true);
 // The same from a file; -1 when it cannot be opened.
 int load_session(SessionData& session, const std::string& path, bool report = true);
-
-// The conversions of an older file's texts: a record whose name is empty or longer than 50
-// characters is cleared whole; otherwise name, country, state and location are converted.
-void birth_rec_oem_to_ansi(chart::BIRTH_REC& rec);
-// A location block whose country is empty or longer than 50 characters is cleared whole;
-// otherwise country, state and location are converted in place.
-void location_block_oem_to_ansi(std::array<std::uint8_t, 130>& block);
 
 }  // namespace velmo::shell

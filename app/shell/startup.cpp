@@ -1,6 +1,7 @@
 // Start-up steps of the main program that need no window.
 #include "app/shell/startup.h"
 
+#include "app/db/db_folder.h"
 #include "app/shell/directories.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -33,6 +34,15 @@ bool install_default_settings() {
   return platform::write_file_atomic(target, *bytes);
 }
 
+void read_settings_only() {
+  std::string path = platform::settings_file_path();
+  if (!platform::file_exists(path))
+    path = platform::join_path(platform::main_directory(), kSettingsFileName);
+  const platform::IniFile settings(path);
+  directories() = read_directories(settings);
+  read_chart_options(settings, chart_options());
+}
+
 StartupResult start_up() {
   StartupResult result;
   result.settings_installed = install_default_settings();
@@ -40,8 +50,8 @@ StartupResult start_up() {
   set_up_directories(settings);
   read_chart_options(settings, chart_options());
   for (auto& r : session().rect) r.time_known = 1;
-  // The shipped location database is copied into the DB folder by the databases' own start-up
-  // step once that subsystem provides it.
+  // A user's Database folder starts with the location database the installation ships.
+  db::install_location_database(directories().db, directories().main);
   result.history_load = load_quietly(build_path(kHistoryFileName, kDirUser));
   result.session_load = load_quietly(build_path(kSessionFileName, kDirUser));
   return result;

@@ -121,24 +121,24 @@ def main():
         pen, adv = glyph_of(chr(code))
         add("latin%02X" % code, pen, adv, [code])
 
-    def symbol(name, spec, code):
-        if isinstance(spec, tuple):
+    def symbol(name, shape, code):
+        if isinstance(shape, tuple):
             pen = TTGlyphPen(None)
             x = 0.0
-            for letter in spec:
+            for letter in shape:
                 src = pick(sources, letter)
                 s = LETTER_SCALE * upm / src.upm
                 src.draw(letter, TransformPen(pen, (s, 0, 0, s, x, 0)))
                 x += src.advance(letter) * s
             adv = round(x)
         else:
-            pen, adv = glyph_of(spec)
+            pen, adv = glyph_of(shape)
         add(name, pen, adv, [code] + ANSI_ALIASES.get(code, []))
 
-    for i, spec in enumerate(BODIES):
-        symbol("body%02d" % i, spec, 96 + i)
-    for s, spec in enumerate(SIGNS):
-        symbol("sign%02d" % s, spec, 119 + s)
+    for i, shape in enumerate(BODIES):
+        symbol("body%02d" % i, shape, 96 + i)
+    for s, shape in enumerate(SIGNS):
+        symbol("sign%02d" % s, shape, 119 + s)
 
     order = list(outlines)
     fb = FontBuilder(upm, isTTF=True)

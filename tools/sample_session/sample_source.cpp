@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/chart/chart_data.h"
-#include "platform/byte_codec.h"
+#include "app/db/location_rec.h"
 
 namespace velmo::tools {
 namespace {
@@ -373,24 +373,7 @@ class Compiler {
     chart::BIRTH_REC r;
     place_keys(s, r);
     leftovers(s);
-    // The place as the data entry dialogs keep it: country, state, location, longitude,
-    // latitude, zone index, special code, GMT offset hours and minutes, 6 reserved bytes.
-    platform::ByteWriter w(130);
-    w.fixed_string(r.country, 31);
-    w.fixed_string(r.state, 31);
-    w.fixed_string(r.location, 42);
-    for (const DEG_MIN* d : {&r.longitude, &r.latitude}) {
-      w.i16(d->degrees);
-      w.i16(d->minutes);
-      w.u8(static_cast<std::uint8_t>(d->direction));
-      w.u8(0);
-    }
-    w.i16(r.zone_index);
-    w.i16(r.special_code);
-    w.i16(r.zone_hours);
-    w.i16(r.zone_minutes);
-    w.zeros(6);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = w.data()[i];
+    out = db::encode_location_rec(db::location_of(r));
   }
 
   void values(Section& s, std::array<std::int16_t, 7>& out) {

@@ -148,8 +148,8 @@ int list_library(const std::string& path, int dimensions, std::FILE* out) {
       continue;
     }
     std::string bytes(txt->begin() + row.offset, txt->begin() + row.offset + row.length);
-    std::fprintf(out, "[%s]  (%s)  at %u, %d bytes: %s\n", entry.c_str(), index.c_str(),
-                 row.offset, row.length, preview(bytes, 60).c_str());
+    std::fprintf(out, "[%s]  (%s)  at %u, %d bytes: %s\n", entry.c_str(), index.c_str(), row.offset,
+                 row.length, preview(bytes, 60).c_str());
   }
   return status;
 }

@@ -25,13 +25,16 @@ const std::map<char32_t, std::uint8_t>& cp437_bytes() {
   static const std::map<char32_t, std::uint8_t> map = [] {
     std::map<char32_t, std::uint8_t> m;
     for (int b = 0x80; b <= 0xFF; ++b)
-      m.emplace(platform::oem_code_point(static_cast<unsigned char>(b)), static_cast<std::uint8_t>(b));
+      m.emplace(platform::oem_code_point(static_cast<unsigned char>(b)),
+                static_cast<std::uint8_t>(b));
     return m;
   }();
   return map;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view trim_left(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -90,6 +93,11 @@ class Encoder {
   void plain(char c) {
     out_.push_back(c);
     plain_.push_back(true);
+  }
+  bool ends_with_line_end() const {
+    return !out_.empty() && !plain_.back() &&
+           (static_cast<unsigned char>(out_.back()) == reports::kSoftLineEnd ||
+            static_cast<unsigned char>(out_.back()) == reports::kLineEnd);
   }
   void escaped(unsigned char c) {
     raw('~');
@@ -208,7 +216,8 @@ void Encoder::command(std::string_view content) {
       error("the natural width of a column layout must be at least 20");
       return;
     }
-    std::string out = "^@," + std::to_string(numbers[0]) + "," + std::to_string(numbers.size() - 1) + ",";
+    std::string out =
+        "^@," + std::to_string(numbers[0]) + "," + std::to_string(numbers.size() - 1) + ",";
     for (std::size_t k = 1; k < numbers.size(); ++k) out += std::to_string(numbers[k]) + ",";
     raw(out);
     return;
@@ -231,7 +240,8 @@ void Encoder::command(std::string_view content) {
   if (!refusal.empty())
     error(refusal);
   else
-    error("{" + std::string(c) + "} is not a person word (see the list in data/text/README.md); "
+    error("{" + std::string(c) +
+          "} is not a person word (see the list in data/text/README.md); "
           "write \\{ for a brace");
 }
 
@@ -373,7 +383,9 @@ struct Directive {
   std::string text;
 };
 
-bool blank_line(std::string_view s) { return trim_left(s).empty(); }
+bool blank_line(std::string_view s) {
+  return trim_left(s).empty();
+}
 
 void parse_file(const SourceFile& file, std::vector<Group>& groups,
                 std::vector<Directive>& directives, Diagnostics& d) {
@@ -381,13 +393,15 @@ void parse_file(const SourceFile& file, std::vector<Group>& groups,
   current.file = &file;
   auto finish = [&] {
     if (current.headings.empty()) return;
-    while (!current.lines.empty() && blank_line(current.lines.back().text)) current.lines.pop_back();
+    while (!current.lines.empty() && blank_line(current.lines.back().text))
+      current.lines.pop_back();
     while (!current.lines.empty() && blank_line(current.lines.front().text))
       current.lines.erase(current.lines.begin());
     if (current.lines.empty()) {
       d.error(file.name, current.headings.back().line,
-              "[" + current.headings.back().name + "] has no text (for an empty table string write "
-              "a line holding only \\)");
+              "[" + current.headings.back().name +
+                  "] has no text (for an empty table string write "
+                  "a line holding only \\)");
     } else {
       groups.push_back(current);
     }
@@ -469,8 +483,8 @@ std::string encode_library_text(const Group& g, bool compress, Diagnostics& d) {
       if (any) e.raw(static_cast<char>(reports::kLineEnd));  // the empty line between
       any = true;
       in_paragraph = true;
-    } else if (!joined) {
-      e.plain(' ');
+    } else if (!joined && !e.ends_with_line_end()) {
+      e.plain(' ');  // lines join with a blank, except after a written line end
     }
     if (headline) {
       TrimmedLine tl = trim_line(t.substr(2));
@@ -510,23 +524,30 @@ std::string encode_table_text(const Group& g, Diagnostics& d) {
     std::size_t start = 0;
     while (true) {
       std::size_t bar = rest.find('|', start);
-      std::string_view w = trim_left(rest.substr(start, bar == std::string_view::npos ? rest.size() - start : bar - start));
+      std::string_view w = trim_left(
+          rest.substr(start, bar == std::string_view::npos ? rest.size() - start : bar - start));
       while (!w.empty() && is_blank(w.back())) w.remove_suffix(1);
       words.emplace_back(w);
       if (bar == std::string_view::npos) break;
       start = bar + 1;
     }
     if (words.size() != reports::kPersonWordCount) {
-      d.error(file, l.line, "@words takes exactly 16 words separated by |, not " +
-                                std::to_string(words.size()));
+      d.error(file, l.line,
+              "@words takes exactly 16 words separated by |, not " + std::to_string(words.size()));
       return {};
     }
     std::string out = ",";
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      if (words[k].empty()) {
+        d.error(file, l.line, "person word " + std::to_string(k + 1) + " is empty");
+        return {};
+      }
+    }
     for (const std::string& w : words) {
       for (unsigned char c : w)
         if (!person_word_char(c)) {
-          d.error(file, l.line, "person word \"" + w +
-                                    "\": only letters, digits, blanks, ' - and . are allowed");
+          d.error(file, l.line,
+                  "person word \"" + w + "\": only letters, digits, blanks, ' - and . are allowed");
           return {};
         }
       out += w + ",";
@@ -671,12 +692,13 @@ std::optional<CompiledLibrary> compile_library(std::string_view name,
     have_dims = true;
   }
   if (!have_dims) {
-    d.error(sources.empty() ? std::string(name) : sources.front().name, 0,
-            std::string(name) + " has no named entries: declare @dimensions and use [#i,j] headings");
+    d.error(
+        sources.empty() ? std::string(name) : sources.front().name, 0,
+        std::string(name) + " has no named entries: declare @dimensions and use [#i,j] headings");
     return std::nullopt;
   }
-  const long long count = static_cast<long long>(lib.dim1) * lib.dim2 *
-                          (lib.dimensions == 3 ? lib.dim3 : 1);
+  const long long count =
+      static_cast<long long>(lib.dim1) * lib.dim2 * (lib.dimensions == 3 ? lib.dim3 : 1);
   if (count > 1000000) {
     d.error(std::string(name), 0, "the dimensions make more than a million entries");
     return std::nullopt;
@@ -702,12 +724,13 @@ std::optional<CompiledLibrary> compile_library(std::string_view name,
                   "[" + h.name + "] must give " + std::to_string(lib.dimensions) + " indices");
       } else {
         d.error(g.file->name, h.line,
-                std::string(name) + " has no named entries: headings are [#minor,major] or "
-                                    "[#minor,major,third]");
+                std::string(name) +
+                    " has no named entries: headings are [#minor,major] or "
+                    "[#minor,major,third]");
       }
       if (!index) continue;
-      long n = reports::ndx_entry_number(lib.dimensions, lib.dim1, lib.dim2, lib.dim3,
-                                         index->minor, index->major, index->third);
+      long n = reports::ndx_entry_number(lib.dimensions, lib.dim1, lib.dim2, lib.dim3, index->minor,
+                                         index->major, index->third);
       if (n < 0) {
         d.error(g.file->name, h.line, "[" + h.name + "] lies outside the library's dimensions");
         continue;
@@ -740,8 +763,7 @@ std::optional<CompiledLibrary> compile_library(std::string_view name,
 }
 
 std::optional<CompiledTable> compile_table(std::string_view name,
-                                           const std::vector<SourceFile>& sources,
-                                           Diagnostics& d) {
+                                           const std::vector<SourceFile>& sources, Diagnostics& d) {
   std::vector<Group> groups;
   std::vector<Directive> directives;
   for (const SourceFile& f : sources) parse_file(f, groups, directives, d);
@@ -794,8 +816,8 @@ std::optional<CompiledTable> compile_table(std::string_view name,
       auto it = defined.find(*key);
       if (it != defined.end()) {
         d.error(g.file->name, h.line,
-                "key " + std::to_string(*key) + " is already defined at " + it->second.first +
-                    ":" + std::to_string(it->second.second));
+                "key " + std::to_string(*key) + " is already defined at " + it->second.first + ":" +
+                    std::to_string(it->second.second));
         continue;
       }
       defined[*key] = {g.file->name, h.line};

@@ -110,7 +110,8 @@ TEST(ChartFileList, FirstNatalChartWithGraphics) {
   dialogs.names.push_back({std::string(60, 'N'), "comments"});
   std::vector<int> slots;
   std::vector<std::string> names;
-  ASSERT_EQ(list.name_new_chart_files(dialogs, 1, true, std::string(70, 'd'), "dc", &slots, &names), 0);
+  ASSERT_EQ(list.name_new_chart_files(dialogs, 1, true, std::string(70, 'd'), "dc", &slots, &names),
+            0);
   EXPECT_EQ(names, (std::vector<std::string>{"NATAL0.OUT", "NATAL0.GRA"}));
   EXPECT_EQ(list.next_file_number(), 1);
   EXPECT_EQ(dialogs.shown_names[0], std::string(50, 'd') + "|dc|Natal");
@@ -190,7 +191,8 @@ TEST(ChartFileList, SavingSkipsFreeSlots) {
 
 TEST(ChartFileList, DeletingRemovesTheFilesAndTheirCompanions) {
   Folder f{testing::fresh_directory("delete")};
-  for (const char* n : {"NATAL1.OUT", "NATAL1.CMT", "NATAL1.CPG", "NATAL2.OUT", "NATAL2.CMT"}) f.touch(n);
+  for (const char* n : {"NATAL1.OUT", "NATAL1.CMT", "NATAL1.CPG", "NATAL2.OUT", "NATAL2.CMT"})
+    f.touch(n);
   CHART_FILE_LIST list(f.dir, f.dir);
   FILE_LIST_ENTRY a = entry("a", "NATAL1.OUT", 1, 1);
   a.has_comment_file = 1;
@@ -270,8 +272,10 @@ TEST(ChartFileList, RebuildRewritesAWrongStoredNameAndAddsNothingForIt) {
 TEST(ChartFileList, RebuildAddsEveryGeneration) {
   Folder user{testing::fresh_directory("gen_user")};
   Folder charts{testing::fresh_directory("gen_charts")};
-  write_chart_file(charts, "NATAL1.OUT", entry("Ren\xE9", "NATAL1.OUT", 1, 1), HeaderKind::kFirstGeneration);
-  write_chart_file(charts, "compa2.out", entry("Second", "COMPA2.OUT", 2, 2), HeaderKind::kSecondGeneration);
+  write_chart_file(charts, "NATAL1.OUT", entry("Ren\xE9", "NATAL1.OUT", 1, 1),
+                   HeaderKind::kFirstGeneration);
+  write_chart_file(charts, "compa2.out", entry("Second", "COMPA2.OUT", 2, 2),
+                   HeaderKind::kSecondGeneration);
   write_chart_file(charts, "NATAL3.GRA", entry("Graph", "NATAL3.GRA", 16, 3), HeaderKind::kReport);
   charts.touch("NATAL3.CPG");
   charts.touch("PLAIN.OUT", "no header at all");
@@ -308,15 +312,16 @@ TEST(ChartFileList, KillWalksFromTheLastCheckedEntry) {
     std::vector<std::string> left;  // the entries still listed
     std::size_t asked;
   } cases[] = {
-      {"OK with Continue To Ask cleared deletes all five",
-       {{kButtonOk, false}}, {}, 1},
+      {"OK with Continue To Ask cleared deletes all five", {{kButtonOk, false}}, {}, 1},
       {"No with Continue To Ask cleared closes",
-       {{kButtonNo, false}}, {"c1", "c2", "c3", "c4", "c5"}, 1},
+       {{kButtonNo, false}},
+       {"c1", "c2", "c3", "c4", "c5"},
+       1},
       {"asking each: yes, no, yes, cancel",
        {{kButtonOk, true}, {kButtonNo, true}, {kButtonOk, true}, {kButtonCancel, true}},
-       {"c1", "c2", "c4"}, 4},
-      {"No, then OK with the box cleared",
-       {{kButtonNo, true}, {kButtonOk, false}}, {"c5"}, 2},
+       {"c1", "c2", "c4"},
+       4},
+      {"No, then OK with the box cleared", {{kButtonNo, true}, {kButtonOk, false}}, {"c5"}, 2},
   };
   for (const Case& c : cases) {
     Folder f{testing::fresh_directory("kill")};
@@ -338,7 +343,8 @@ TEST(ChartFileList, KillWalksFromTheLastCheckedEntry) {
     EXPECT_EQ(dialogs.asked.front(), "NATAL4.OUT") << c.what;
     EXPECT_EQ(stored_count(list), static_cast<int>(c.left.size()) + 1) << "saved: " << c.what;
     for (int i = 0; i < 5; ++i) {
-      const bool kept = std::find(c.left.begin(), c.left.end(), "c" + std::to_string(i + 1)) != c.left.end();
+      const bool kept =
+          std::find(c.left.begin(), c.left.end(), "c" + std::to_string(i + 1)) != c.left.end();
       EXPECT_EQ(f.has("NATAL" + std::to_string(i) + ".OUT"), kept) << c.what << " " << i;
     }
   }
@@ -348,7 +354,8 @@ TEST(ChartFileList, EditRewritesTheHeaderInItsOwnGeneration) {
   struct Case {
     HeaderKind kind;
     std::size_t header_bytes;
-  } cases[] = {{HeaderKind::kFirstGeneration, 88}, {HeaderKind::kSecondGeneration, 136},
+  } cases[] = {{HeaderKind::kFirstGeneration, 88},
+               {HeaderKind::kSecondGeneration, 136},
                {HeaderKind::kReport, 136}};
   for (const Case& c : cases) {
     Folder f{testing::fresh_directory("edit")};
@@ -368,9 +375,11 @@ TEST(ChartFileList, EditRewritesTheHeaderInItsOwnGeneration) {
     auto h = reports::read_chart_file_header(f.path("NATAL0.OUT"));
     ASSERT_TRUE(h);
     EXPECT_EQ(h->kind, c.kind);
-    EXPECT_EQ(h->entry.comments, c.kind == HeaderKind::kFirstGeneration ? "new comments" : "new comments");
+    EXPECT_EQ(h->entry.comments, "new comments");
     EXPECT_EQ(h->entry.name.substr(0, 6), "Andr\xE9 ");
-    if (c.kind == HeaderKind::kSecondGeneration) EXPECT_EQ(h->stored_entry.name.substr(0, 5), "Andr\x82");
+    if (c.kind == HeaderKind::kSecondGeneration) {
+      EXPECT_EQ(h->stored_entry.name.substr(0, 5), "Andr\x82");
+    }
     EXPECT_FALSE(list.modified()) << "saved";
   }
   // A file whose header cannot be read is refused and the list is not saved.
@@ -409,7 +418,9 @@ TEST(ChartFileList, CheckedMarksAndNavigation) {
   Folder f{testing::fresh_directory("marks")};
   CHART_FILE_LIST list(f.dir, f.dir);
   const int types[] = {1, 16, 2, 17, 3};
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(list.insert_entry(entry("e" + std::to_string(i), "F" + std::to_string(i) + ".OUT", types[i], i), i));
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(list.insert_entry(
+        entry("e" + std::to_string(i), "F" + std::to_string(i) + ".OUT", types[i], i), i));
   for (int i : {0, 2, 3, 4}) const_cast<FILE_LIST_ENTRY*>(list.entry(i))->checked = 1;
   EXPECT_EQ(list.count(kKindAll), 5);
   EXPECT_EQ(list.count(kKindReports), 3);
@@ -451,7 +462,8 @@ TEST(ChartFileList, ReadFileIntoData) {
   blocks.second.name = "Bob";
   blocks.transit[0] = 9;
   const std::uint16_t flags = reports::kBlockCompat | reports::kBlockTransit;
-  write_chart_file(f, "COMPA0.OUT", entry("c", "COMPA0.OUT", 2), HeaderKind::kReport, "b", flags, blocks);
+  write_chart_file(f, "COMPA0.OUT", entry("c", "COMPA0.OUT", 2), HeaderKind::kReport, "b", flags,
+                   blocks);
   write_chart_file(f, "NATAL1.OUT", entry("n", "NATAL1.OUT", 1, 1), HeaderKind::kFirstGeneration);
   ASSERT_TRUE(list.insert_entry(entry("c", "COMPA0.OUT", 2), 0));
   ASSERT_TRUE(list.insert_entry(entry("n", "NATAL1.OUT", 1, 1), 1));

@@ -88,10 +88,18 @@ TEST(FileListEntry, ChartTypes) {
     int type;
     const char* name;
     const char* prefix;
-  } cases[] = {{1, "Natal", "NATAL"},         {2, "Compat", "COMPA"},      {6, "Sun Return", "SORET"},
-               {14, "Compos Transit", "COMPT"}, {16, "Natal-Graph", "NATAL"}, {19, "Prog-Graph", "PROGR"},
-               {29, "CompTran-Gra", "COMPT"}, {15, "", "XXXXX"},           {21, "", "XXXXX"},
-               {0, "", "XXXXX"},               {30, "", "XXXXX"},           {-1, "", "XXXXX"}};
+  } cases[] = {{1, "Natal", "NATAL"},
+               {2, "Compat", "COMPA"},
+               {6, "Sun Return", "SORET"},
+               {14, "Compos Transit", "COMPT"},
+               {16, "Natal-Graph", "NATAL"},
+               {19, "Prog-Graph", "PROGR"},
+               {29, "CompTran-Gra", "COMPT"},
+               {15, "", "XXXXX"},
+               {21, "", "XXXXX"},
+               {0, "", "XXXXX"},
+               {30, "", "XXXXX"},
+               {-1, "", "XXXXX"}};
   for (const Case& c : cases) {
     EXPECT_STREQ(chart_type_name(c.type), c.name) << c.type;
     EXPECT_STREQ(chart_type_prefix(c.type), c.prefix) << c.type;

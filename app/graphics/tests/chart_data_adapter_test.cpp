@@ -18,7 +18,8 @@ TEST(ChartDataAdapter, BodiesCuspsAndAspectListsReachTheFile) {
   data.bodies[chart::kSaturn].retrograde = 1;
   data.bodies[chart::kMercury].longitude = 1;
   data.bodies[chart::kMercury].retrograde = 1;
-  for (int k = 0; k <= 12; ++k) data.cusps[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(1800 * (k % 12));
+  for (int k = 0; k <= 12; ++k)
+    data.cusps[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(1800 * (k % 12));
   ASSERT_TRUE(data.bodies.append_aspect(chart::kSun, ASPECT_ENTRY{4, chart::kMars, 1}));
   ASSERT_TRUE(data.bodies.append_aspect(chart::kSun, ASPECT_ENTRY{2, chart::cusp_point(5), 0}));
   ASSERT_TRUE(data.bodies.append_aspect(chart::kSun, ASPECT_ENTRY{9, chart::kMoon, 0}));
@@ -38,12 +39,12 @@ TEST(ChartDataAdapter, BodiesCuspsAndAspectListsReachTheFile) {
   EXPECT_EQ(c.header.first_positions[chart::kSun], 607);
   EXPECT_EQ(c.header.first_positions[chart::kSaturn], -(600 * 7 + 7));
   EXPECT_EQ(c.header.first_positions[chart::kMercury], -2);
-  EXPECT_EQ(c.header.first_cusps[0], 1800);   // cusp of house 1
-  EXPECT_EQ(c.header.first_cusps[11], 0);     // cusp of house 12
-  ASSERT_EQ(c.aspects.size(), 2u);            // the bi-quintile (9) is not drawn
-  EXPECT_EQ(c.aspects[0].first, -607);        // square: hard
+  EXPECT_EQ(c.header.first_cusps[0], 1800);  // cusp of house 1
+  EXPECT_EQ(c.header.first_cusps[11], 0);    // cusp of house 12
+  ASSERT_EQ(c.aspects.size(), 2u);           // the bi-quintile (9) is not drawn
+  EXPECT_EQ(c.aspects[0].first, -607);       // square: hard
   EXPECT_EQ(c.aspects[0].second, 600 * 5 + 7);
-  EXPECT_EQ(c.aspects[1].second, 1800 * 5);   // trine to the cusp of house 5
+  EXPECT_EQ(c.aspects[1].second, 1800 * 5);  // trine to the cusp of house 5
   EXPECT_EQ(c.aspects[1].aspect, 2);
 
   const std::string path = velmo::testing::fresh_directory("adapter") + "/NATAL1.GRA";

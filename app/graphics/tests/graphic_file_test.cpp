@@ -117,7 +117,7 @@ TEST(GraphicWriter, HardAspectAtZeroAriesAndCuspPartners) {
   in.first_cusps[3] = 7200;
   in.option_word = kOptionHouses | kOptionAspects;
   const GraphicFileContents c = build_graphic_file(in);
-  ASSERT_EQ(c.aspects.size(), 2u);  // semi-sextile (5) is not written
+  ASSERT_EQ(c.aspects.size(), 2u);    // semi-sextile (5) is not written
   EXPECT_EQ(c.aspects[0].first, -1);  // hard, longitude 0
   EXPECT_EQ(c.aspects[0].second, 10800);
   EXPECT_EQ(c.aspects[1].first, 0);
@@ -341,10 +341,10 @@ TEST(GraphicFile, DamagedFilesFailCleanly) {
   };
   cases.push_back({"negative aspects", with_word(H + 356, -3), GraphicReadError::kBadCounts});
   cases.push_back({"negative steps", with_word(H + 358, -32768), GraphicReadError::kBadCounts});
-  cases.push_back({"steps beyond file", with_word(H + 358, 32767),
-                   GraphicReadError::kTruncatedRecords});
-  cases.push_back({"aspects beyond file", with_word(H + 356, 1000),
-                   GraphicReadError::kTruncatedRecords});
+  cases.push_back(
+      {"steps beyond file", with_word(H + 358, 32767), GraphicReadError::kTruncatedRecords});
+  cases.push_back(
+      {"aspects beyond file", with_word(H + 356, 1000), GraphicReadError::kTruncatedRecords});
   auto second = second_generation_file();
   cases.push_back({"old record cut",
                    std::vector<std::uint8_t>(second.begin(), second.begin() + 136 + 273),

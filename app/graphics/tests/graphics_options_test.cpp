@@ -15,7 +15,9 @@
 namespace velmo::graphics {
 namespace {
 
-platform::IniFile ini() { return platform::IniFile(platform::settings_file_path()); }
+platform::IniFile ini() {
+  return platform::IniFile(platform::settings_file_path());
+}
 
 class GraphicsOptions : public ::testing::Test {
  protected:
@@ -93,7 +95,8 @@ TEST_F(GraphicsOptions, PaletteKeysAndDefaults) {
 TEST_F(GraphicsOptions, PaletteForSurface) {
   ini().write_string(kPrintSection, "ClrBack", "808080");
   RecordingSurface colour_printer(SurfaceKind::kPrinter, 256, 100, 100);
-  EXPECT_EQ(compute_device_style(colour_printer).palette.entries[kClrBack], (Colour{128, 128, 128}));
+  EXPECT_EQ(compute_device_style(colour_printer).palette.entries[kClrBack],
+            (Colour{128, 128, 128}));
   EXPECT_EQ(compute_device_style(colour_printer).palette.entries[kClrRise], (Colour{0, 255, 255}));
   RecordingSurface screen(SurfaceKind::kScreen, 256, 100, 100, 96);
   const DEVICE_STYLE s = compute_device_style(screen);

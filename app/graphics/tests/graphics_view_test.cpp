@@ -18,7 +18,8 @@ GraphicDocument document_of(SampleKind kind, std::uint16_t clear_options = 0) {
   auto sample = make_sample_chart(kind);
   sample->input.option_word &= static_cast<std::uint16_t>(~clear_options);
   const GraphicFileContents c = build_graphic_file(sample->input);
-  auto doc = decode_graphic_file(encode_graphic_file(sample->input.entry, c.header, c.aspects, c.steps));
+  auto doc =
+      decode_graphic_file(encode_graphic_file(sample->input.entry, c.header, c.aspects, c.steps));
   EXPECT_TRUE(doc);
   return *doc;
 }

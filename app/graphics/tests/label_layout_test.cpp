@@ -119,7 +119,7 @@ TEST(ClassicalPlacement, TextReadsLeftToRight) {
   struct Case {
     int angle, radius, escapement;
   } cases[] = {
-      {0, 300, 3600}, {45, 300, 3150}, {90, 300, 2700}, {91, 240, 890},
+      {0, 300, 3600},  {45, 300, 3150},  {90, 300, 2700},  {91, 240, 890},
       {135, 240, 450}, {180, 240, 3600}, {269, 240, 2710}, {270, 300, 900},
   };
   for (const Case& c : cases) {

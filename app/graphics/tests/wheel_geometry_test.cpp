@@ -36,7 +36,8 @@ TEST(Layout, RadiusFromTheShorterSide) {
 
 TEST(Layout, TickWheelsAspectCircleAndInnerWheel) {
   RecordingSurface s(SurfaceKind::kScreen, 256, 1000, 1000);
-  LayoutInput in = fit_input(kSignTickWheel | kDecanTickWheel | kDegreeTickWheel | kShowAspectLines);
+  LayoutInput in =
+      fit_input(kSignTickWheel | kDecanTickWheel | kDegreeTickWheel | kShowAspectLines);
   in.aspect_count = 3;
   const WHEEL_GEOMETRY g = lay_out(in, s);
   float r = 0.47f * 1000;

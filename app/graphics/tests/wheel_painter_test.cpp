@@ -83,9 +83,10 @@ TEST(WheelPainter, TitleDataAndColourKey) {
 }
 
 TEST(WheelPainter, MonochromePrinterKeyAndPens) {
-  Painted p(document_of(SampleKind::kNatal), kDefaultDrawMode, SurfaceKind::kPrinter, 2, 2550,
-            3300, 300);
-  for (const char* t : {"Line Key:", "Signs", "Houses/Soft Aspects", "Planets/Hard Aspects", "Ascend"})
+  Painted p(document_of(SampleKind::kNatal), kDefaultDrawMode, SurfaceKind::kPrinter, 2, 2550, 3300,
+            300);
+  for (const char* t :
+       {"Line Key:", "Signs", "Houses/Soft Aspects", "Planets/Hard Aspects", "Ascend"})
     EXPECT_NE(p.surface.find_text(t), nullptr) << t;
   EXPECT_EQ(p.surface.find_text("Color Key:"), nullptr);
   EXPECT_EQ(p.surface.find_text("Signs/Hard Aspects"), nullptr);
@@ -185,8 +186,7 @@ TEST(WheelPainter, ChartWithoutHousesStillDrawsSignsAndBodies) {
   GraphicDocument doc = document_of(SampleKind::kNatal);
   doc.header.first_cusps[0] = -1;
   Painted p(std::move(doc), kDefaultDrawMode | kShowSignNames);
-  for (int k = 1; k <= 12; ++k)
-    EXPECT_EQ(p.surface.find_text(std::to_string(k)), nullptr) << k;
+  for (int k = 1; k <= 12; ++k) EXPECT_EQ(p.surface.find_text(std::to_string(k)), nullptr) << k;
   EXPECT_NE(p.surface.find_text("Aries"), nullptr);
   EXPECT_NE(p.surface.find_text("SU"), nullptr);
   // No horizon: no line in the horizon's pen (colour 14).
@@ -300,8 +300,8 @@ TEST(WheelPainter, AnyAreaZoomOrFactorPaintsWithoutFault) {
   const std::uint16_t all = 0x3F77;
   for (SampleKind kind : {SampleKind::kNatal, SampleKind::kTransits}) {
     for (int w : {0, 1, 7, 64, 5000}) {
-      for (std::int16_t factor : {std::int16_t{-5}, std::int16_t{0}, std::int16_t{1},
-                                  std::int16_t{32767}}) {
+      for (std::int16_t factor :
+           {std::int16_t{-5}, std::int16_t{0}, std::int16_t{1}, std::int16_t{32767}}) {
         for (std::uint16_t mode : {std::uint16_t{0}, all, std::uint16_t(all & ~kPlotClassically)}) {
           RecordingSurface s(SurfaceKind::kScreen, 256, w, w / 2 + 1);
           GraphicsView view;

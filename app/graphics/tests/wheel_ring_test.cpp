@@ -55,7 +55,8 @@ TEST(PrepareRing, ShiftMovesBodiesButNotAnglesOrHouses) {
   p[13] = 16200;
   p[14] = 5400;
   Cusps cusps{};
-  for (int k = 0; k < 12; ++k) cusps[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k * 1800);
+  for (int k = 0; k < 12; ++k)
+    cusps[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k * 1800);
   WHEEL_RING ring;
   prepare_ring(ring, p, 15, cusps, 0, 0);
   const int sun_before = ring.labels[1].angle;
@@ -78,7 +79,7 @@ TEST(PrepareRing, HouseMiddlesAcrossZeroAries) {
   WHEEL_RING ring;
   prepare_ring(ring, absent_positions(), 15, cusps, kUseGlyphs, 600);
   EXPECT_EQ(ring.house_count, 12);
-  EXPECT_EQ(ring.houses[0].middle_angle, drawing_angle(1500, 600));   // 10..40 degrees
+  EXPECT_EQ(ring.houses[0].middle_angle, drawing_angle(1500, 600));    // 10..40 degrees
   EXPECT_EQ(ring.houses[11].middle_angle, drawing_angle(21000, 600));  // 330..10: 350 degrees
   EXPECT_EQ(ring.houses[11].angle, drawing_angle(19800, 600));
   EXPECT_EQ(ring.houses[0].text, std::string("10") + sign_glyph(0) + "00");

@@ -13,7 +13,7 @@ TEST(IntegerSine, SpecialAnglesAndReduction) {
       {90, 1000, 1000},    // the radius itself
       {-90, 1000, -1000},  // treated as 270
       {270, 1000, -1000},
-      {450, 1000, 1000},   // reduced to 90
+      {450, 1000, 1000},  // reduced to 90
       {0, 1000, 0},
       {180, 1000, 0},
       {360, 1000, 0},
@@ -71,11 +71,10 @@ TEST(SurfaceScaling, PrinterResolutions) {
   } cases[] = {
       {300, 300, false, 1, 1, 1, 1},  // equal: unscaled
       {120, 180, true, 1, 1, 3, 2},   // y stretched by 3/2
-      {72, 120, true, 3, 5, 1, 1},
-      {600, 300, true, 1, 2, 1, 1},
-      {120, 240, false, 1, 1, 1, 1},  // a listed X with another Y keeps 1/1
-      {200, 100, true, 20, 10, 1, 1}, // unlisted X: (X div 10)/(Y div 10)
-      {200, 5, false, 1, 1, 1, 1},    // a zero divisor would follow: off
+      {72, 120, true, 3, 5, 1, 1},    {600, 300, true, 1, 2, 1, 1},
+      {120, 240, false, 1, 1, 1, 1},   // a listed X with another Y keeps 1/1
+      {200, 100, true, 20, 10, 1, 1},  // unlisted X: (X div 10)/(Y div 10)
+      {200, 5, false, 1, 1, 1, 1},     // a zero divisor would follow: off
       {0, 300, false, 1, 1, 1, 1},
   };
   for (const Case& c : cases) {

@@ -23,10 +23,14 @@ std::uint64_t next_identity() {
 
 Qt::PenStyle pen_style(LineStyle s) {
   switch (s) {
-    case LineStyle::kDash: return Qt::DashLine;
-    case LineStyle::kDot: return Qt::DotLine;
-    case LineStyle::kDashDot: return Qt::DashDotLine;
-    case LineStyle::kSolid: break;
+    case LineStyle::kDash:
+      return Qt::DashLine;
+    case LineStyle::kDot:
+      return Qt::DotLine;
+    case LineStyle::kDashDot:
+      return Qt::DashDotLine;
+    case LineStyle::kSolid:
+      break;
   }
   return Qt::SolidLine;
 }
@@ -92,22 +96,29 @@ void QtSurface::set_pen(const Pen& pen) {
   painter_.setPen(p);
 }
 
-void QtSurface::set_hollow_brush() { painter_.setBrush(Qt::NoBrush); }
+void QtSurface::set_hollow_brush() {
+  painter_.setBrush(Qt::NoBrush);
+}
 
-void QtSurface::set_solid_brush(const Colour& colour) { painter_.setBrush(to_qcolor(colour)); }
+void QtSurface::set_solid_brush(const Colour& colour) {
+  painter_.setBrush(to_qcolor(colour));
+}
 
-bool QtSurface::select_font(const FontSpec& spec) {
-  const QString family = resolve_family(spec.face);
+bool QtSurface::select_font(const FontSpec& wanted) {
+  const QString family = resolve_family(wanted.face);
   if (family.isEmpty()) return false;
   QFont f(family);
   const double ratio = cell_per_em(family, painter_.device());
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(spec.height, 0) / ratio))));
-  f.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
-  f.setStyleStrategy(QFont::PreferAntialias);
-  // The glyph codes must come from the glyph font itself, never from a fallback font.
-  f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(wanted.height, 0) / ratio))));
+  f.setWeight(wanted.weight >= 600 ? QFont::Bold : QFont::Normal);
+  // The glyph codes must come from the glyph font itself, never from a fallback font; data texts
+  // may borrow characters their face lacks.
+  const bool glyph_face = family.compare(QLatin1String("VlmGlyphs"), Qt::CaseInsensitive) == 0;
+  f.setStyleStrategy(glyph_face
+                         ? QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging)
+                         : QFont::PreferAntialias);
   font_ = f;
-  escapement_ = spec.escapement;
+  escapement_ = wanted.escapement;
   painter_.setFont(font_);
   return true;
 }
@@ -148,15 +159,25 @@ void QtSurface::text_out(int x, int y, std::string_view text) {
   const QFontMetricsF fm(font_, painter_.device());
   double dx = 0;
   switch (h_) {
-    case HAlign::kLeft: break;
-    case HAlign::kCentre: dx = -fm.horizontalAdvance(s) / 2; break;
-    case HAlign::kRight: dx = -fm.horizontalAdvance(s); break;
+    case HAlign::kLeft:
+      break;
+    case HAlign::kCentre:
+      dx = -fm.horizontalAdvance(s) / 2;
+      break;
+    case HAlign::kRight:
+      dx = -fm.horizontalAdvance(s);
+      break;
   }
   double dy = 0;
   switch (v_) {
-    case VAlign::kTop: dy = fm.ascent(); break;
-    case VAlign::kBaseline: break;
-    case VAlign::kBottom: dy = -fm.descent(); break;
+    case VAlign::kTop:
+      dy = fm.ascent();
+      break;
+    case VAlign::kBaseline:
+      break;
+    case VAlign::kBottom:
+      dy = -fm.descent();
+      break;
   }
   painter_.save();
   painter_.translate(x, y);

@@ -21,7 +21,7 @@ struct QtSurfaceOptions {
   int colour_count = 1 << 24;
   int dpi_x = 96;
   int dpi_y = 96;
-  int device_width = 0;   // device units
+  int device_width = 0;  // device units
   int device_height = 0;
   // Texts as outlines (SVG files, so that they show the glyphs without the font installed).
   bool text_as_paths = false;
@@ -78,6 +78,8 @@ class QtSurface : public Surface {
 };
 
 // A Qt colour from a wheel colour.
-inline QColor to_qcolor(const Colour& c) { return QColor(c.red, c.green, c.blue); }
+inline QColor to_qcolor(const Colour& c) {
+  return QColor(c.red, c.green, c.blue);
+}
 
 }  // namespace velmo::graphics::ui

@@ -2,9 +2,9 @@
 #include "app/graphics/ui/wheel_clipboard.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <algorithm>
 
 #include "app/graphics/device_style.h"
 #include "app/graphics/ui/qt_surface.h"
@@ -48,7 +48,8 @@ QImage wheel_bitmap(GraphicsView& view, int width, int height) {
   QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
   image.fill(Qt::black);
   QPainter painter(&image);
-  QtSurface surface(painter, {SurfaceKind::kScreen, 1 << 24, 96, 96, image.width(), image.height(), false});
+  QtSurface surface(painter,
+                    {SurfaceKind::kScreen, 1 << 24, 96, 96, image.width(), image.height(), false});
   paint_fitted(view, surface);
   painter.end();
   return image;

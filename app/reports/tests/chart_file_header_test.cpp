@@ -32,9 +32,12 @@ SessionBlocks sample_blocks() {
   b.first_rect.method = 3;
   b.second_rect.method = 2;
   for (std::size_t i = 0; i < b.block130.size(); ++i) b.block130[i] = static_cast<std::uint8_t>(i);
-  for (std::size_t i = 0; i < b.block20.size(); ++i) b.block20[i] = static_cast<std::uint8_t>(200 + i);
-  for (std::size_t i = 0; i < b.transit.size(); ++i) b.transit[i] = static_cast<std::uint8_t>(50 + i);
-  for (std::size_t i = 0; i < b.block36.size(); ++i) b.block36[i] = static_cast<std::uint8_t>(90 + i);
+  for (std::size_t i = 0; i < b.block20.size(); ++i)
+    b.block20[i] = static_cast<std::uint8_t>(200 + i);
+  for (std::size_t i = 0; i < b.transit.size(); ++i)
+    b.transit[i] = static_cast<std::uint8_t>(50 + i);
+  for (std::size_t i = 0; i < b.block36.size(); ++i)
+    b.block36[i] = static_cast<std::uint8_t>(90 + i);
   return b;
 }
 
@@ -175,7 +178,8 @@ TEST(ChartFileHeader, ReadingAFileReportsItsPath) {
   const std::string dir = testing::fresh_directory("read");
   const std::string path = platform::join_path(dir, "CUT.OUT");
   auto h = encode_chart_header(natal_entry());
-  ASSERT_TRUE(platform::write_file_atomic(path, std::vector<std::uint8_t>(h.begin(), h.begin() + 50)));
+  ASSERT_TRUE(
+      platform::write_file_atomic(path, std::vector<std::uint8_t>(h.begin(), h.begin() + 50)));
   EXPECT_FALSE(read_chart_file_header(path));
   ASSERT_EQ(recorded_messages().messages.size(), 1u);
   EXPECT_NE(recorded_messages().messages[0].text.find(path), std::string::npos);

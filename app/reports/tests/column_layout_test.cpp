@@ -11,8 +11,8 @@ namespace velmo::reports {
 namespace {
 
 ParsedColumnLayout parse(const std::string& s) {
-  return parse_column_layout(std::span<const std::uint8_t>(
-      reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+  return parse_column_layout(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
 }
 
 TEST(ColumnLayout, SpreadingAt62Columns) {
@@ -30,14 +30,14 @@ TEST(ColumnLayout, SpreadingCases) {
     int w0, width;
     std::vector<int> want;
   } cases[] = {
-      {{10, 20, 30}, 40, 40, {10, 20, 30}},         // F = 0: nothing spread
-      {{10, 20, 30}, 40, 30, {10, 20, 30}},         // F < 0
-      {{10, 20, 30}, 40, 47, {11, 22, 34}},         // unit 1, remainder 1 to the last column
-      {{5}, 20, 25, {10}},                          // one column takes all
-      {{5, -30}, 40, 46, {7, 34}},                  // a right-aligned column moves by its magnitude
-      {{}, 40, 62, {}},                             // no columns
+      {{10, 20, 30}, 40, 40, {10, 20, 30}},  // F = 0: nothing spread
+      {{10, 20, 30}, 40, 30, {10, 20, 30}},  // F < 0
+      {{10, 20, 30}, 40, 47, {11, 22, 34}},  // unit 1, remainder 1 to the last column
+      {{5}, 20, 25, {10}},                   // one column takes all
+      {{5, -30}, 40, 46, {7, 34}},           // a right-aligned column moves by its magnitude
+      {{}, 40, 62, {}},                      // no columns
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 40, 62, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},  // n > 10
-      {{10, 20, 30}, 40, 20001, {10, 20, 30}},      // a line wider than 20000
+      {{10, 20, 30}, 40, 20001, {10, 20, 30}},  // a line wider than 20000
   };
   for (const Case& c : cases) {
     ColumnLayout l{c.w0, c.positions};
@@ -53,12 +53,12 @@ TEST(ColumnLayout, MalformedLayoutsStopWithinTheirBytes) {
     const char* bytes;
     bool complete;
   } cases[] = {
-      {",40,3,10,20,", false},      // the body ends
-      {",40,3,1x,20,30,", false},   // not a number
+      {",40,3,10,20,", false},     // the body ends
+      {",40,3,1x,20,30,", false},  // not a number
       {",40,", false},
       {"", false},
-      {",40,999,1,", false},        // too many columns
-      {",1234567,1,1,", false},     // too many digits
+      {",40,999,1,", false},     // too many columns
+      {",1234567,1,1,", false},  // too many digits
       {",40,-1,", false},
       {";40;2;-5;9;", true},
       {",40,0,", true},

@@ -60,14 +60,21 @@ TEST(EntryNames, RefusedNames) {
     const char* library;
     const char* name;
   } cases[] = {
-      {"PLANETS", "Sun in Aires"},           {"HOUSES", "Ascendant in house 1"},
-      {"HOUSES", "Medium Coeli in house 10"}, {"HOUSES", "Sun in house 13"},
-      {"ASPECTS", "North Node opposition South Node"}, {"ASPECTS", "Ascendant conjunct cusp 1"},
-      {"ASPECTS", "MC conjunct cusp 10"},   {"ASPECTS", "cusp 1 trine Sun"},
-      {"ASPECTS", "Sun conjunct Sun"},      {"ASPECTS", "Sun septile Moon"},
-      {"SUMMARY", "Oriental planet Sun"},    {"NOSUCH", "Sun in Aries"},
+      {"PLANETS", "Sun in Aires"},
+      {"HOUSES", "Ascendant in house 1"},
+      {"HOUSES", "Medium Coeli in house 10"},
+      {"HOUSES", "Sun in house 13"},
+      {"ASPECTS", "North Node opposition South Node"},
+      {"ASPECTS", "Ascendant conjunct cusp 1"},
+      {"ASPECTS", "MC conjunct cusp 10"},
+      {"ASPECTS", "cusp 1 trine Sun"},
+      {"ASPECTS", "Sun conjunct Sun"},
+      {"ASPECTS", "Sun septile Moon"},
+      {"SUMMARY", "Oriental planet Sun"},
+      {"NOSUCH", "Sun in Aries"},
   };
-  for (const Case& c : cases) EXPECT_FALSE(find_entry(c.library, c.name)) << c.library << " " << c.name;
+  for (const Case& c : cases)
+    EXPECT_FALSE(find_entry(c.library, c.name)) << c.library << " " << c.name;
 }
 
 // Every canonical name leads back to its own entry, lies inside the library's dimensions, and
@@ -98,8 +105,8 @@ TEST(EntryNames, PersonWords) {
   struct Case {
     const char* name;
     int person, word;
-  } cases[] = {{"he", 1, 0}, {"she", 1, 0}, {"his", 1, 1}, {"him", 1, 2}, {"himself", 1, 3},
-               {"herself", 1, 3}, {"man", 1, 4}, {"He", 1, 5}, {"She", 1, 5}, {"His", 1, 6},
+  } cases[] = {{"he", 1, 0},       {"she", 1, 0}, {"his", 1, 1},   {"him", 1, 2}, {"himself", 1, 3},
+               {"herself", 1, 3},  {"man", 1, 4}, {"He", 1, 5},    {"She", 1, 5}, {"His", 1, 6},
                {"brother", 1, 15}, {"he2", 2, 0}, {"wife2", 2, 12}};
   for (const Case& c : cases) {
     auto w = find_person_word(c.name, nullptr);

@@ -52,7 +52,9 @@ TEST(ReportText, CompressionRoundTrip) {
   for (const std::string& t : texts) {
     const std::string c = compress_plain_text(t);
     EXPECT_EQ(expanded(c), t) << t;
-    if (t.size() > 10) EXPECT_LT(c.size(), t.size() * 3 / 4) << t;
+    if (t.size() > 10) {
+      EXPECT_LT(c.size(), t.size() * 3 / 4) << t;
+    }
   }
   EXPECT_EQ(compress_plain_text("e x"), "\xE5x");
   EXPECT_EQ(compress_plain_text("the "), std::string("\x0E ", 2));

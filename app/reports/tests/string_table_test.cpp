@@ -85,7 +85,8 @@ TEST(StringTable, DamagedTablesAreRefusedAndNamed) {
 }
 
 TEST(StringTable, SeventeenTablesAtMost) {
-  const std::string dir = dir_with("seventeen", "T", encode_tbl(std::vector<std::pair<int, std::string>>{{1, "x"}}));
+  const std::string dir =
+      dir_with("seventeen", "T", encode_tbl(std::vector<std::pair<int, std::string>>{{1, "x"}}));
   StringTableCache cache(dir);
   for (int i = 0; i < 17; ++i) EXPECT_EQ(cache.load("T"), i);
   EXPECT_EQ(cache.load("T"), -1);
@@ -100,7 +101,8 @@ class ReportTablesTest : public ::testing::Test {
     string_tables().set_directory(dir_);
   }
   void write(const std::string& name, std::vector<std::pair<int, std::string>> strings) {
-    ASSERT_TRUE(platform::write_file_atomic(platform::join_path(dir_, name + ".TBL"), encode_tbl(strings)));
+    ASSERT_TRUE(
+        platform::write_file_atomic(platform::join_path(dir_, name + ".TBL"), encode_tbl(strings)));
   }
   std::string dir_;
 };
@@ -117,7 +119,8 @@ TEST_F(ReportTablesTest, GlobalStandsBehindTheReportTable) {
   EXPECT_EQ(report_string(t.report, t.global, 99), nullptr);
   ASSERT_EQ(recorded_messages().messages.size(), 1u);
   EXPECT_EQ(recorded_messages().messages[0].caption, "REPORT ERROR!");
-  EXPECT_EQ(recorded_messages().messages[0].text, "Error in Report--Key 99 Not Found see REPORT.SYM");
+  EXPECT_EQ(recorded_messages().messages[0].text,
+            "Error in Report--Key 99 Not Found see REPORT.SYM");
 
   MemoryReportStream out;
   write_string(out, t.global, 3);

@@ -84,8 +84,9 @@ TEST(TemplateExpander, FirstNames) {
   struct Case {
     const char* name;
     const char* first;
-  } cases[] = {{"Mrs. Ann Lee", "Ann"}, {"J. Smith", "Smith"}, {"Madonna", "Madonna"},
-               {"Mr. John Smith", "John"}, {"Ms. Jo Ng", "Jo"}, {"Mme. Curie", "Curie"},
+  } cases[] = {{"Mrs. Ann Lee", "Ann"},    {"J. Smith", "Smith"},
+               {"Madonna", "Madonna"},     {"Mr. John Smith", "John"},
+               {"Ms. Jo Ng", "Jo"},        {"Mme. Curie", "Curie"},
                {"John Q. Public", "John"}, {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(first_name_of(c.name), c.first) << c.name;
 }
@@ -171,7 +172,8 @@ class PersonHeaderTest : public ::testing::Test {
     string_tables().set_directory(dir_);
   }
   void write(const std::string& name, std::vector<std::pair<int, std::string>> strings) {
-    ASSERT_TRUE(platform::write_file_atomic(platform::join_path(dir_, name + ".TBL"), encode_tbl(strings)));
+    ASSERT_TRUE(
+        platform::write_file_atomic(platform::join_path(dir_, name + ".TBL"), encode_tbl(strings)));
   }
   std::string dir_;
 };
@@ -249,7 +251,8 @@ TEST_F(PersonHeaderTest, HeaderSteps) {
   MemoryReportStream out4;
   EXPECT_EQ(write_person_header(out4, t, plain), StepResult::kMissingKey);
   ASSERT_EQ(recorded_messages().messages.size(), 1u);
-  EXPECT_EQ(recorded_messages().messages[0].text, "Error in Report--Key 8 Not Found see REPORT.SYM");
+  EXPECT_EQ(recorded_messages().messages[0].text,
+            "Error in Report--Key 8 Not Found see REPORT.SYM");
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ Fixture make_library(const std::string& test, const std::string& text,
   return f;
 }
 
-std::string copy(TextLibraryCache& cache, int slot, int i, int j, int k = 0, int* result = nullptr) {
+std::string copy(TextLibraryCache& cache, int slot, int i, int j, int k = 0,
+                 int* result = nullptr) {
   MemoryReportStream out;
   int r = cache.copy_entry(i, j, k, slot, out);
   if (result) *result = r;
@@ -104,14 +105,13 @@ TEST(TextLibrary, EntriesThatWriteNothingReturnOne) {
     int expected;
     const char* text;
   } cases[] = {
-      {0, 0, slot, 0, "abc"}, {1, 0, slot, 1, ""},  // length 0
-      {2, 0, slot, 1, ""},                          // negative length
-      {0, 1, slot, 0, "abcdef"},
-      {3, 0, slot, 1, ""},   // one past dimension 1
-      {0, 2, slot, 1, ""},   // one past dimension 2
-      {-1, 0, slot, 1, ""},  // below the range
-      {0, 0, -1, 1, ""},     // no library
-      {0, 0, 16, 1, ""},     // a free slot
+      {0, 0, slot, 0, "abc"},    {1, 0, slot, 1, ""},  // length 0
+      {2, 0, slot, 1, ""},                             // negative length
+      {0, 1, slot, 0, "abcdef"}, {3, 0, slot, 1, ""},  // one past dimension 1
+      {0, 2, slot, 1, ""},                             // one past dimension 2
+      {-1, 0, slot, 1, ""},                            // below the range
+      {0, 0, -1, 1, ""},                               // no library
+      {0, 0, 16, 1, ""},                               // a free slot
   };
   for (const Case& c : cases) {
     int r = -1;
@@ -164,7 +164,8 @@ TEST(TextLibrary, WithoutMemoryTheLibraryIsReadFromDisk) {
   EXPECT_TRUE(cache.has_shared_buffer());
   for (int n = 0; n < 9; ++n) {
     const NdxEntry& e = entries[static_cast<std::size_t>(n)];
-    const std::string want = e.length > 0 ? text.substr(e.offset, static_cast<std::size_t>(e.length)) : "";
+    const std::string want =
+        e.length > 0 ? text.substr(e.offset, static_cast<std::size_t>(e.length)) : "";
     EXPECT_EQ(copy(cache, slot, n % 3, n / 3), want) << "entry " << n;
   }
   // The index on disk too.
@@ -184,7 +185,8 @@ TEST(TextLibrary, SeventeenSlotsAtMost) {
   Fixture f{testing::fresh_directory("slots")};
   for (int i = 0; i < 18; ++i) {
     f.write("L" + std::to_string(i) + ".TXT", std::string("x"));
-    f.write("L" + std::to_string(i) + ".NDX", encode_ndx(2, 1, 1, 0, std::vector<NdxEntry>{{0, 1}}));
+    f.write("L" + std::to_string(i) + ".NDX",
+            encode_ndx(2, 1, 1, 0, std::vector<NdxEntry>{{0, 1}}));
   }
   TextLibraryCache cache(f.dir);
   for (int i = 0; i < 17; ++i) EXPECT_EQ(cache.open("L" + std::to_string(i), 2), i);
@@ -215,10 +217,13 @@ TEST(TextLibrary, DamagedFilesAreReportedByName) {
   std::vector<Case> cases = {
       {"negative dimension", encode_ndx(2, -3, 2, 0, {}), true, "LIB.NDX"},
       {"zero dimension", encode_ndx(2, 0, 2, 0, {}), true, "LIB.NDX"},
-      {"huge dimensions", encode_ndx(2, 32767, 32767, 0, std::vector<NdxEntry>(4)), true, "LIB.NDX"},
+      {"huge dimensions", encode_ndx(2, 32767, 32767, 0, std::vector<NdxEntry>(4)), true,
+       "LIB.NDX"},
       {"header cut short", {0x03}, true, "LIB.NDX"},
-      {"offset beyond the text", encode_ndx(2, 1, 1, 0, std::vector<NdxEntry>{{4000000000u, 5}}), false, "LIB.TXT"},
-      {"length beyond the text", encode_ndx(2, 1, 1, 0, std::vector<NdxEntry>{{3, 30000}}), false, "LIB.TXT"},
+      {"offset beyond the text", encode_ndx(2, 1, 1, 0, std::vector<NdxEntry>{{4000000000u, 5}}),
+       false, "LIB.TXT"},
+      {"length beyond the text", encode_ndx(2, 1, 1, 0, std::vector<NdxEntry>{{3, 30000}}), false,
+       "LIB.TXT"},
   };
   for (const Case& c : cases) {
     for (std::size_t limit : {static_cast<std::size_t>(-1), static_cast<std::size_t>(0)}) {

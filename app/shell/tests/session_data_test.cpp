@@ -109,15 +109,20 @@ TEST(SessionFile, OlderFilesAreConvertedAndSavedWithTheCurrentSignature) {
   EXPECT_EQ((*saved)[13 + 3], 0xE9);
 }
 
-TEST(SessionFile, AnOlderLocationBlockWithoutCountryIsCleared) {
-  std::array<std::uint8_t, 130> block{};
-  block[31] = 'X';
-  block[129] = 7;
-  location_block_oem_to_ansi(block);
-  EXPECT_EQ(block, (std::array<std::uint8_t, 130>{}));
-  block.fill('A');  // no terminator within 50 characters
-  location_block_oem_to_ansi(block);
-  EXPECT_EQ(block, (std::array<std::uint8_t, 130>{}));
+TEST(SessionFile, AnOlderFilesPlaceWithoutCountryIsCleared) {
+  SessionData s = sample();
+  s.location = {};
+  s.location[31] = 'X';  // a state, but no country
+  s.location[129] = 7;
+  auto bytes = encode_session(s);
+  bytes[0] = 0xDB;
+  bytes[1] = 0xAA;
+  bytes[2] = 0xAE;
+  bytes[3] = 0xFF;
+  SessionData loaded;
+  ASSERT_EQ(load_session_bytes(loaded, bytes, "OLD.DAT"), 0);
+  EXPECT_EQ(loaded.location, (std::array<std::uint8_t, 130>{}));
+  EXPECT_EQ(loaded.persons[0].name, "Ann Lee");
 }
 
 struct ShortCase {

@@ -39,6 +39,10 @@ TEST_F(StartUp, AFreshUserGetsTheInstalledSettings) {
   EXPECT_NE(chart_options()[kOptCompat].flags & 64, 0);
   EXPECT_EQ(directories().main, platform::main_directory());
   EXPECT_TRUE(platform::directory_exists(directories().user));
+  // The Database folder gets the location database the installation ships.
+  if (platform::file_exists(platform::main_directory() + "/NLOCATIN.DAT")) {
+    EXPECT_TRUE(platform::file_exists(directories().db + "/NLOCATIN.DAT"));
+  }
 }
 
 TEST_F(StartUp, AnExistingSettingsFileIsNeverOverwritten) {
@@ -87,6 +91,16 @@ TEST_F(StartUp, TheDefaultsFileWinsOverTheHistoryAndBadFilesAreQuiet) {
   r = start_up();
   EXPECT_EQ(r.history_load, -1);
   EXPECT_EQ(session().rect[1].time_known, 1);
+}
+
+TEST_F(StartUp, SettingsOnlyReadsTheInstalledDefaultsWithoutWriting) {
+  read_settings_only();
+  EXPECT_FALSE(platform::file_exists(platform::settings_file_path()));
+  EXPECT_EQ(chart_options()[kOptBirth].flags, 1888);
+  write_settings("[Birth]\nChartSetup=96 1 1 0\n");
+  read_settings_only();
+  EXPECT_EQ(chart_options()[kOptBirth].flags, 96);
+  EXPECT_EQ(chart_options()[kOptBirth].house_system, 1);
 }
 
 }  // namespace

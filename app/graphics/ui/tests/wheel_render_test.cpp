@@ -14,6 +14,11 @@
 #include "app/graphics/ui/qt_surface.h"
 #include "platform/test_support/test_environment.h"
 
+// fontconfig keeps its caches until the process ends; LeakSanitizer would count them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace velmo::graphics::ui {
 namespace {
 
@@ -109,7 +114,8 @@ TEST_F(WheelRender, SvgTextsAreOutlinesAndPdfIsWritten) {
 TEST_F(WheelRender, UnwritablePathFailsWithAReason) {
   GraphicsView view = view_of(SampleKind::kNatal, kDefaultDrawMode);
   std::string error;
-  EXPECT_FALSE(render_wheel(view, {"/proc/none/x.png", PictureFormat::kPng, 100, 100, false}, &error));
+  EXPECT_FALSE(
+      render_wheel(view, {"/proc/none/x.png", PictureFormat::kPng, 100, 100, false}, &error));
   EXPECT_NE(error.find("x.png"), std::string::npos);
   EXPECT_EQ(picture_format_of("A.PNG"), PictureFormat::kPng);
   EXPECT_EQ(picture_format_of("a.svg"), PictureFormat::kSvg);
