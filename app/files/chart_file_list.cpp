@@ -172,10 +172,11 @@ bool entry_less(const FILE_LIST_ENTRY& a, const FILE_LIST_ENTRY& b) {
 }
 
 CHART_FILE_LIST::CHART_FILE_LIST(std::string user_directory, std::string chart_directory) {
-  set_directories(std::move(user_directory), std::move(chart_directory));
+  set_directories(user_directory, std::move(chart_directory));
 }
 
-void CHART_FILE_LIST::set_directories(std::string user_directory, std::string chart_directory) {
+void CHART_FILE_LIST::set_directories(const std::string& user_directory,
+                                      std::string chart_directory) {
   path_ = platform::join_path(user_directory, kFileListName);
   chart_directory_ = std::move(chart_directory);
 }

@@ -73,7 +73,7 @@ class CHART_FILE_LIST {
   CHART_FILE_LIST(std::string user_directory, std::string chart_directory);
 
   // The list file lives in the User directory, the chart files in the chart (Temp) directory.
-  void set_directories(std::string user_directory, std::string chart_directory);
+  void set_directories(const std::string& user_directory, std::string chart_directory);
   const std::string& path() const { return path_; }
   const std::string& chart_directory() const { return chart_directory_; }
 

@@ -13,9 +13,7 @@ std::string ansi_upper(std::string_view text) {
   std::string out(text);
   for (char& ch : out) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<unsigned char>(c - 32);
-    else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
       c = static_cast<unsigned char>(c - 32);
     else if (c == 0x9A || c == 0x9C || c == 0x9E)
       c = static_cast<unsigned char>(c - 16);

@@ -326,8 +326,8 @@ TEST_F(DamagedFiles, PickListBlocksThatClaimMoreThanTheFileHolds) {
 // Random damage to random bytes: no crash, no endless loop, no access outside the buffers (the
 // sanitizer build checks the last), and Rebuild index still restores every record.
 TEST_F(DamagedFiles, RandomDamageNeverCrashes) {
-  std::mt19937 rng(std::getenv("SEED") ? std::atoi(std::getenv("SEED")) : 99);
-  for (int round = 0; round < (std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 250); ++round) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 250; ++round) {
     auto b = index_;
     auto d = data_;
     const int hits = std::uniform_int_distribution<int>(1, 8)(rng);
