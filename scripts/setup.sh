@@ -8,4 +8,6 @@ build_preset default
 VELMO="$VELMO_ROOT/build/default/bin/velmo"
 say "The sample birth: sidereal time, angles and the cusps of the seven house systems"
 "$VELMO" angles --sample
+say "The sample's natal chart"
+"$VELMO" chart --sample
 say "Built: $VELMO (run '$VELMO --help' for every command)"
