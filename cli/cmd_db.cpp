@@ -41,8 +41,12 @@ void fail(const std::string& message) {
   exit_status() = 1;
 }
 
-std::string ansi(const std::string& utf8) { return platform::utf8_to_ansi(utf8); }
-std::string utf8(const std::string& ansi_text) { return platform::ansi_to_utf8(ansi_text); }
+std::string ansi(const std::string& utf8) {
+  return platform::utf8_to_ansi(utf8);
+}
+std::string utf8(const std::string& ansi_text) {
+  return platform::ansi_to_utf8(ansi_text);
+}
 
 // The databases' boxes and progress messages hold Windows-1252 text (names, keys); the terminal
 // gets them as UTF-8.
@@ -62,7 +66,9 @@ class Utf8Messages : public platform::MessageSink {
 
 class Utf8Progress : public platform::Progress {
  public:
-  void set_message(std::string_view message) override { progress_.set_message(utf8(std::string(message))); }
+  void set_message(std::string_view message) override {
+    progress_.set_message(utf8(std::string(message)));
+  }
   void set_fraction(double fraction) override { progress_.set_fraction(fraction); }
   bool cancelled() const override { return false; }
 
@@ -114,8 +120,9 @@ void print_place(const db::LOCATION_REC& p, const char* indent) {
   const char* special = db::special_code_name(p.special_code);
   std::printf("%slatitude %s  longitude %s\n", indent, db::coordinate_text(p.latitude).c_str(),
               db::coordinate_text(p.longitude).c_str());
-  std::printf("%stime zone %d \"%s\", special code %d \"%s\", GMT offset %s\n", indent, p.zone_index,
-              zone ? zone : "?", p.special_code, special ? special : "?", offset_text(p.zone_hours, p.zone_minutes).c_str());
+  std::printf("%stime zone %d \"%s\", special code %d \"%s\", GMT offset %s\n", indent,
+              p.zone_index, zone ? zone : "?", p.special_code, special ? special : "?",
+              offset_text(p.zone_hours, p.zone_minutes).c_str());
 }
 
 void print_location(const db::LOCATION_REC& p, bool json) {
@@ -123,7 +130,8 @@ void print_location(const db::LOCATION_REC& p, bool json) {
     std::printf("%s\n", db::location_json(p).dump().c_str());
     return;
   }
-  std::printf("%s; %s; %s\n", utf8(p.country).c_str(), utf8(p.state).c_str(), utf8(p.location).c_str());
+  std::printf("%s; %s; %s\n", utf8(p.country).c_str(), utf8(p.state).c_str(),
+              utf8(p.location).c_str());
   print_place(p, "  ");
 }
 
@@ -133,13 +141,14 @@ void print_person(const chart::BIRTH_REC& b, const chart::RECT_REC& rect, bool j
     return;
   }
   std::printf("%s (%s)\n", utf8(b.name).c_str(), b.sex == 1 ? "female" : "male");
-  std::printf("  born %d/%d/%d at %02d:%02d:%02d\n", b.birth_date.month, b.birth_date.day, b.birth_date.year,
-              b.birth_time.hour, b.birth_time.minute, b.birth_time.second);
-  std::printf("  in %s; %s; %s\n", utf8(b.country).c_str(), utf8(b.state).c_str(), utf8(b.location).c_str());
+  std::printf("  born %d/%d/%d at %02d:%02d:%02d\n", b.birth_date.month, b.birth_date.day,
+              b.birth_date.year, b.birth_time.hour, b.birth_time.minute, b.birth_time.second);
+  std::printf("  in %s; %s; %s\n", utf8(b.country).c_str(), utf8(b.state).c_str(),
+              utf8(b.location).c_str());
   print_place(db::location_of(b), "  ");
   if (rect.time_known == 0)
-    std::printf("  birth time unknown: rectification method %d, time %02d:%02d\n", rect.method, rect.time.hour,
-                rect.time.minute);
+    std::printf("  birth time unknown: rectification method %d, time %02d:%02d\n", rect.method,
+                rect.time.hour, rect.time.minute);
 }
 
 // ---------------------------------------------------------------- persons
@@ -149,11 +158,13 @@ void birth_get(const DbArgs& args, const std::string& name) {
   if (db.open() != 0) return fail("the birth database cannot be opened");
   chart::BIRTH_REC b = db::cleared_birth_rec();
   chart::RECT_REC rect = db::no_rectification();
-  if (db.get(std::string(db::trim_trailing_blanks(ansi(name))), b, &rect) != 0) return fail("no such person");
+  if (db.get(std::string(db::trim_trailing_blanks(ansi(name))), b, &rect) != 0)
+    return fail("no such person");
   print_person(b, rect, args.json);
 }
 
-void birth_store(const DbArgs& args, const std::string& record, const std::optional<std::string>& old_name, bool replace) {
+void birth_store(const DbArgs& args, const std::string& record,
+                 const std::optional<std::string>& old_name, bool replace) {
   const auto in = record_argument(record);
   if (!in) return;
   chart::BIRTH_REC b;
@@ -172,7 +183,8 @@ void birth_store(const DbArgs& args, const std::string& record, const std::optio
 void birth_delete(const DbArgs& args, const std::string& name) {
   db::BIRTH_DB db(database_folder(args));
   if (db.open() != 0) return fail("the birth database cannot be opened");
-  if (db.remove(std::string(db::trim_trailing_blanks(ansi(name)))) != 0) return fail("the person was not deleted");
+  if (db.remove(std::string(db::trim_trailing_blanks(ansi(name)))) != 0)
+    return fail("the person was not deleted");
   if (db.close() != 0) fail("the birth database was not closed cleanly");
 }
 
@@ -203,7 +215,8 @@ void location_get(const DbArgs& args, const std::vector<std::string>& names) {
   print_location(p, args.json);
 }
 
-void location_store(const DbArgs& args, const std::string& record, const std::vector<std::string>& old, bool replace) {
+void location_store(const DbArgs& args, const std::string& record,
+                    const std::vector<std::string>& old, bool replace) {
   const auto in = record_argument(record);
   if (!in) return;
   db::LOCATION_REC p;
@@ -212,7 +225,8 @@ void location_store(const DbArgs& args, const std::string& record, const std::ve
   if (p.location.empty()) return fail("the place has no location name");
   db::LOCATION_DB db(database_folder(args));
   if (db.open(false) != 0) return fail("the location database cannot be opened");
-  if (replace && old.size() == 3) db.set_current_key(db::location_key(ansi(old[0]), ansi(old[1]), ansi(old[2])));
+  if (replace && old.size() == 3)
+    db.set_current_key(db::location_key(ansi(old[0]), ansi(old[1]), ansi(old[2])));
   const int r = replace ? db.replace(p) : db.add(p);
   if (r != 0) return fail(replace ? "the place was not replaced" : "the place was not added");
   if (db.close() != 0) fail("the location database was not closed cleanly");
@@ -221,7 +235,8 @@ void location_store(const DbArgs& args, const std::string& record, const std::ve
 void location_delete(const DbArgs& args, const std::vector<std::string>& names) {
   db::LOCATION_DB db(database_folder(args));
   if (db.open(false) != 0) return fail("the location database cannot be opened");
-  if (db.remove(ansi(names[0]), ansi(names[1]), ansi(names[2])) != 0) return fail("the place was not deleted");
+  if (db.remove(ansi(names[0]), ansi(names[1]), ansi(names[2])) != 0)
+    return fail("the place was not deleted");
   if (db.close() != 0) fail("the location database was not closed cleanly");
 }
 
@@ -229,7 +244,8 @@ void location_delete(const DbArgs& args, const std::vector<std::string>& names) 
 void location_find(const DbArgs& args, const std::string& country, const std::string& prefix) {
   db::LOCATION_DB db(database_folder(args));
   if (db.open(false) != 0) return fail("the location database cannot be opened");
-  const std::string start = std::string(db::trim_trailing_blanks(ansi(country))) + db::kKeySeparator;
+  const std::string start =
+      std::string(db::trim_trailing_blanks(ansi(country))) + db::kKeySeparator;
   const std::string wanted = ansi(prefix);
   std::vector<std::string> keys;
   db::INDEX_ENTRY e;
@@ -238,7 +254,8 @@ void location_find(const DbArgs& args, const std::string& country, const std::st
   while ((r = db.index()->next(e)) == 1 && db::compare_key_prefix(start, e.key) == 0) {
     const std::size_t second = e.key.find(db::kKeySeparator, start.size());
     if (second == std::string::npos) continue;
-    if (db::compare_key_prefix(wanted, std::string_view(e.key).substr(second + 1)) == 0) keys.push_back(e.key);
+    if (db::compare_key_prefix(wanted, std::string_view(e.key).substr(second + 1)) == 0)
+      keys.push_back(e.key);
   }
   if (r == -1) return fail("the location index cannot be read");
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -251,7 +268,8 @@ void location_find(const DbArgs& args, const std::string& country, const std::st
       out.push_back(db::location_json(p));
     else
       std::printf("%s; %s  %s %s\n", utf8(p.state).c_str(), utf8(p.location).c_str(),
-                  db::coordinate_text(p.latitude).c_str(), db::coordinate_text(p.longitude).c_str());
+                  db::coordinate_text(p.latitude).c_str(),
+                  db::coordinate_text(p.longitude).c_str());
   }
   if (args.json) std::printf("%s\n", out.dump().c_str());
   if (keys.empty()) fail("no place of that country begins so");
@@ -267,11 +285,13 @@ db::DbWord word_of(const std::string& w) {
 
 const RegisterCommand reg([](CLI::App& app) {
   auto args = std::make_shared<DbArgs>();
-  auto* cmd = app.add_subcommand("db", "The birth and location databases: persons, places, re-index, pick lists, merge");
+  auto* cmd = app.add_subcommand(
+      "db", "The birth and location databases: persons, places, re-index, pick lists, merge");
   // The boxes of every subcommand reach the terminal as UTF-8.
   auto messages = std::make_shared<std::unique_ptr<Utf8Messages>>();
   cmd->preparse_callback([messages](std::size_t) { *messages = std::make_unique<Utf8Messages>(); });
-  cmd->add_option("--db", args->dir, "Database folder (default: \"DB\" of section \"Directories\" of the settings)");
+  cmd->add_option("--db", args->dir,
+                  "Database folder (default: \"DB\" of section \"Directories\" of the settings)");
   cmd->add_flag("--json", args->json, "Records as JSON");
   cmd->require_subcommand(1);
 
@@ -289,12 +309,14 @@ const RegisterCommand reg([](CLI::App& app) {
   badd->add_option("record", *record, "The person as JSON")->required();
   badd->fallthrough();
   badd->callback([args, record] { birth_store(*args, *record, std::nullopt, false); });
-  auto* brep = birth->add_subcommand("replace", "Replace a person (the one named by --old, else the record's name)");
+  auto* brep = birth->add_subcommand(
+      "replace", "Replace a person (the one named by --old, else the record's name)");
   brep->add_option("record", *record, "The person as JSON")->required();
   brep->add_option("--old", *old_name, "The name the person is stored under now");
   brep->fallthrough();
   brep->callback([args, record, old_name] {
-    birth_store(*args, *record, old_name->empty() ? std::nullopt : std::optional<std::string>(*old_name), true);
+    birth_store(*args, *record,
+                old_name->empty() ? std::nullopt : std::optional<std::string>(*old_name), true);
   });
   auto* bdel = birth->add_subcommand("delete", "Delete a person");
   bdel->add_option("name", *name, "The person's name")->required();
@@ -319,7 +341,8 @@ const RegisterCommand reg([](CLI::App& app) {
   ladd->add_option("record", *record, "The place as JSON")->required();
   ladd->fallthrough();
   ladd->callback([args, record, old] { location_store(*args, *record, {}, false); });
-  auto* lrep = loc->add_subcommand("replace", "Replace a place (the one named by --old, else the record's)");
+  auto* lrep =
+      loc->add_subcommand("replace", "Replace a place (the one named by --old, else the record's)");
   lrep->add_option("record", *record, "The place as JSON")->required();
   lrep->add_option("--old", *old, "COUNTRY STATE PLACE it is stored under now")->expected(3);
   lrep->fallthrough();
@@ -328,7 +351,8 @@ const RegisterCommand reg([](CLI::App& app) {
   ldel->add_option("names", *names, "COUNTRY STATE PLACE")->required()->expected(3);
   ldel->fallthrough();
   ldel->callback([args, names] { location_delete(*args, *names); });
-  auto* lfind = loc->add_subcommand("find", "The places of a country whose name begins with a prefix");
+  auto* lfind =
+      loc->add_subcommand("find", "The places of a country whose name begins with a prefix");
   lfind->add_option("country", *country, "The country")->required();
   lfind->add_option("prefix", *prefix, "The beginning of the place's name");
   lfind->fallthrough();
@@ -337,28 +361,37 @@ const RegisterCommand reg([](CLI::App& app) {
   auto word = std::make_shared<std::string>();
   auto file = std::make_shared<std::string>();
   const auto words = CLI::IsMember({"birth", "loc", "all"});
-  auto* reindex = cmd->add_subcommand("reindex", "Rebuild an index from its data file (Utilities, Re-Index)");
+  auto* reindex =
+      cmd->add_subcommand("reindex", "Rebuild an index from its data file (Utilities, Re-Index)");
   reindex->add_option("which", *word, "birth, loc or all")->required()->check(words);
   reindex->fallthrough();
   reindex->callback([args, word] {
     Utf8Progress progress;
-    if (db::reindex_databases(database_folder(*args), word_of(*word), progress) != 0) fail("re-indexing failed");
+    if (db::reindex_databases(database_folder(*args), word_of(*word), progress) != 0)
+      fail("re-indexing failed");
   });
   auto* popups = cmd->add_subcommand("popups", "Make the pick lists (Utilities, Make Popups)");
   popups->add_option("which", *word, "birth, loc or all")->required()->check(words);
   popups->fallthrough();
   popups->callback([args, word] {
     Utf8Progress progress;
-    if (db::make_pick_lists(database_folder(*args), word_of(*word), progress) != 0) fail("making the pick lists failed");
+    if (db::make_pick_lists(database_folder(*args), word_of(*word), progress) != 0)
+      fail("making the pick lists failed");
   });
-  auto* merge = cmd->add_subcommand("merge", "Merge another data file into a database (Utilities, Merge)");
-  merge->add_option("which", *word, "birth or loc")->required()->check(CLI::IsMember({"birth", "loc"}));
+  auto* merge =
+      cmd->add_subcommand("merge", "Merge another data file into a database (Utilities, Merge)");
+  merge->add_option("which", *word, "birth or loc")
+      ->required()
+      ->check(CLI::IsMember({"birth", "loc"}));
   merge->add_option("file", *file, "The data file to merge")->required();
   merge->fallthrough();
   merge->callback([args, word, file] {
     Utf8Progress progress;
-    const db::FileChooser chosen = [file](const char*, const char*) { return std::optional<std::string>(*file); };
-    if (db::merge_database(database_folder(*args), word_of(*word), chosen, progress) != 0) fail("merging failed");
+    const db::FileChooser chosen = [file](const char*, const char*) {
+      return std::optional<std::string>(*file);
+    };
+    if (db::merge_database(database_folder(*args), word_of(*word), chosen, progress) != 0)
+      fail("merging failed");
   });
 });
 

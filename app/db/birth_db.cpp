@@ -11,7 +11,8 @@
 namespace velmo::db {
 
 BIRTH_DB::BIRTH_DB(const std::string& db_dir)
-    : KEYED_DB(platform::join_path(db_dir, kBirthData), platform::join_path(db_dir, kBirthIndex), kNameChars),
+    : KEYED_DB(platform::join_path(db_dir, kBirthData), platform::join_path(db_dir, kBirthIndex),
+               kNameChars),
       dir_(db_dir) {}
 
 std::optional<std::string> BIRTH_DB::make_key(std::span<const std::uint8_t> record) const {
@@ -24,8 +25,9 @@ int BIRTH_DB::get(std::string_view name, chart::BIRTH_REC& rec, chart::RECT_REC*
   chart::BIRTH_REC person = rec;
   chart::RECT_REC r = rect ? *rect : chart::RECT_REC{};
   if (!decode_birth_record(record(), person, rect ? &r : nullptr)) {
-    report_damaged_file(data_path(), platform::format("the record at %ld is not a birth record",
-                                                      static_cast<long>(current_entry().record_position)));
+    report_damaged_file(data_path(),
+                        platform::format("the record at %ld is not a birth record",
+                                         static_cast<long>(current_entry().record_position)));
     return -1;
   }
   rec = std::move(person);

@@ -20,15 +20,16 @@ std::string clip(std::string s, std::size_t n) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_birth_record(const chart::BIRTH_REC& rec, const chart::RECT_REC* rect) {
+std::vector<std::uint8_t> encode_birth_record(const chart::BIRTH_REC& rec,
+                                              const chart::RECT_REC* rect) {
   const bool with_rect = rect != nullptr && rect->time_known == 0;
   const auto image = chart::encode_birth_rec(rec);
   const std::string name = clip(rec.name, kNameChars);
   const std::string country = clip(rec.country, kCountryChars);
   const std::string state = clip(rec.state, kStateChars);
   const std::string location = clip(rec.location, kLocationChars);
-  std::size_t length = (with_rect ? kNamesWithRect : kNamesPlain) + name.size() + country.size() + state.size() +
-                       location.size() + 4 + 1;
+  std::size_t length = (with_rect ? kNamesWithRect : kNamesPlain) + name.size() + country.size() +
+                       state.size() + location.size() + 4 + 1;
   length += length % 2;
   platform::ByteWriter w(length);
   w.u16(static_cast<std::uint16_t>(length));
@@ -52,7 +53,8 @@ std::vector<std::uint8_t> encode_birth_record(const chart::BIRTH_REC& rec, const
   return w.take();
 }
 
-bool decode_birth_record(std::span<const std::uint8_t> bytes, chart::BIRTH_REC& rec, chart::RECT_REC* rect) {
+bool decode_birth_record(std::span<const std::uint8_t> bytes, chart::BIRTH_REC& rec,
+                         chart::RECT_REC* rect) {
   if (bytes.size() < kNamesPlain + 4) return false;
   platform::ByteReader r(bytes);
   r.skip(4);

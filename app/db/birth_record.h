@@ -31,13 +31,15 @@ namespace velmo::db {
 
 // The record of a person. The rectification record is stored only when one is given and its
 // first word (time_known) is 0.
-std::vector<std::uint8_t> encode_birth_record(const chart::BIRTH_REC& rec, const chart::RECT_REC* rect);
+std::vector<std::uint8_t> encode_birth_record(const chart::BIRTH_REC& rec,
+                                              const chart::RECT_REC* rect);
 
 // Reads a stored record back into `rec`: the four 16-bit fields, the two byte blocks and the four
 // names; the rest of `rec` stays. When `rect` is given it receives the stored rectification
 // record, or, when the record carries none, gets its first word set to 1. False (and `rec`
 // untouched) when the bytes are not a birth record.
-bool decode_birth_record(std::span<const std::uint8_t> bytes, chart::BIRTH_REC& rec, chart::RECT_REC* rect);
+bool decode_birth_record(std::span<const std::uint8_t> bytes, chart::BIRTH_REC& rec,
+                         chart::RECT_REC* rect);
 
 // The name stored in a record, which is its key; nullopt when the record holds none.
 std::optional<std::string> birth_record_key(std::span<const std::uint8_t> bytes);

@@ -12,7 +12,9 @@
 
 namespace velmo::db {
 
-DataFile::~DataFile() { close_kept(); }
+DataFile::~DataFile() {
+  close_kept();
+}
 
 void DataFile::set_keep_open(bool keep) {
   keep_open_ = keep;

@@ -19,9 +19,12 @@ bool same_folder(const std::string& a, const std::string& b) {
 
 InstallResult install_location_database(const std::string& db_dir, const std::string& main_dir) {
   if (db_dir.empty() || main_dir.empty()) return InstallResult::kNothingToDo;
-  if (platform::file_exists(platform::join_path(db_dir, kLocationData))) return InstallResult::kNothingToDo;
-  if (platform::directory_exists(db_dir) && same_folder(db_dir, main_dir)) return InstallResult::kNothingToDo;
-  if (!platform::file_exists(platform::join_path(main_dir, kLocationData))) return InstallResult::kNotShipped;
+  if (platform::file_exists(platform::join_path(db_dir, kLocationData)))
+    return InstallResult::kNothingToDo;
+  if (platform::directory_exists(db_dir) && same_folder(db_dir, main_dir))
+    return InstallResult::kNothingToDo;
+  if (!platform::file_exists(platform::join_path(main_dir, kLocationData)))
+    return InstallResult::kNotShipped;
   if (!platform::make_directories(db_dir)) {
     report_file_error(db_dir, errno);
     return InstallResult::kFailed;

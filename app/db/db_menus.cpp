@@ -12,30 +12,49 @@ namespace velmo::db {
 
 const char* birth_menu_text(int item) {
   switch (item) {
-    case kBirthGet: return "&Get A Birth From Database.";
-    case kBirthAdd: return "&Add A New Birth To Database.";
-    case kBirthReplace: return "&Replace A Birth In Database.";
-    case kBirthDelete: return "&Delete A Birth In Database.";
-    case kBirthMakePopup: return "&Make Popup.";
-    case kBirthCopy: return "&Copy Birth.";
-    case kBirthPaste: return "&Paste Birth.";
-    case kBirthClear: return "C&lear Birth.";
-    case kBirthReturn: return "R&eturn.";
-    default: return nullptr;
+    case kBirthGet:
+      return "&Get A Birth From Database.";
+    case kBirthAdd:
+      return "&Add A New Birth To Database.";
+    case kBirthReplace:
+      return "&Replace A Birth In Database.";
+    case kBirthDelete:
+      return "&Delete A Birth In Database.";
+    case kBirthMakePopup:
+      return "&Make Popup.";
+    case kBirthCopy:
+      return "&Copy Birth.";
+    case kBirthPaste:
+      return "&Paste Birth.";
+    case kBirthClear:
+      return "C&lear Birth.";
+    case kBirthReturn:
+      return "R&eturn.";
+    default:
+      return nullptr;
   }
 }
 
 const char* location_menu_text(int item) {
   switch (item) {
-    case kLocationGet: return "&Get A Location From Database.";
-    case kLocationAdd: return "&Add A New Location To Database.";
-    case kLocationReplace: return "&Replace A Location In Database.";
-    case kLocationDelete: return "&Delete A Location From Database.";
-    case kLocationCopy: return "&Copy Location.";
-    case kLocationPaste: return "&Paste Location.";
-    case kLocationClear: return "C&lear Location.";
-    case kLocationReturn: return "R&eturn.";
-    default: return nullptr;
+    case kLocationGet:
+      return "&Get A Location From Database.";
+    case kLocationAdd:
+      return "&Add A New Location To Database.";
+    case kLocationReplace:
+      return "&Replace A Location In Database.";
+    case kLocationDelete:
+      return "&Delete A Location From Database.";
+    case kLocationCopy:
+      return "&Copy Location.";
+    case kLocationPaste:
+      return "&Paste Location.";
+    case kLocationClear:
+      return "C&lear Location.";
+    case kLocationReturn:
+      return "R&eturn.";
+    default:
+      return nullptr;
   }
 }
 
@@ -53,14 +72,17 @@ bool BirthDbMenu::enabled(int item, const chart::BIRTH_REC& shown) const {
   switch (item) {
     case kBirthGet:
     case kBirthAdd:
-    case kBirthReplace: return !shown.name.empty();
-    case kBirthDelete: return db_.fetched_state() == kFetchedBirth;
-    default: return birth_menu_text(item) != nullptr;
+    case kBirthReplace:
+      return !shown.name.empty();
+    case kBirthDelete:
+      return db_.fetched_state() == kFetchedBirth;
+    default:
+      return birth_menu_text(item) != nullptr;
   }
 }
 
-MenuOutcome BirthDbMenu::run(int item, chart::BIRTH_REC& person, chart::RECT_REC& rect, LOCATION_REC& place,
-                             platform::Progress& progress) {
+MenuOutcome BirthDbMenu::run(int item, chart::BIRTH_REC& person, chart::RECT_REC& rect,
+                             LOCATION_REC& place, platform::Progress& progress) {
   MenuOutcome out;
   switch (item) {
     case kBirthGet: {
@@ -123,9 +145,12 @@ bool LocationDbMenu::enabled(int item, const LOCATION_REC& shown) const {
   switch (item) {
     case kLocationGet:
     case kLocationAdd:
-    case kLocationReplace: return !shown.country.empty() && !shown.state.empty() && !shown.location.empty();
-    case kLocationDelete: return db_.fetched_state() == kFetchedLocation;
-    default: return location_menu_text(item) != nullptr;
+    case kLocationReplace:
+      return !shown.country.empty() && !shown.state.empty() && !shown.location.empty();
+    case kLocationDelete:
+      return db_.fetched_state() == kFetchedLocation;
+    default:
+      return location_menu_text(item) != nullptr;
   }
 }
 

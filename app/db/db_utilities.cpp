@@ -33,14 +33,17 @@ int make_pick_lists(const std::string& db_dir, DbWord word, platform::Progress& 
   return result;
 }
 
-int merge_database(const std::string& db_dir, DbWord word, const FileChooser& choose, platform::Progress& progress) {
+int merge_database(const std::string& db_dir, DbWord word, const FileChooser& choose,
+                   platform::Progress& progress) {
   if (word == DbWord::kBirth) {
     BIRTH_DB db(db_dir);
-    return db.merge("...MERGING BIRTH DATABASE...", "Birth Database File To Merge", choose, progress);
+    return db.merge("...MERGING BIRTH DATABASE...", "Birth Database File To Merge", choose,
+                    progress);
   }
   if (word == DbWord::kLoc) {
     LOCATION_DB db(db_dir);
-    return db.merge("...MERGING LOCATION DATABASE...", "Location Database File To Merge", choose, progress);
+    return db.merge("...MERGING LOCATION DATABASE...", "Location Database File To Merge", choose,
+                    progress);
   }
   return -1;
 }
@@ -48,15 +51,24 @@ int merge_database(const std::string& db_dir, DbWord word, const FileChooser& ch
 int run_utility_command(int command, const std::string& db_dir, const FileChooser& choose,
                         platform::Progress& progress) {
   switch (command) {
-    case kReindexBirth: return reindex_databases(db_dir, DbWord::kBirth, progress);
-    case kReindexLocation: return reindex_databases(db_dir, DbWord::kLoc, progress);
-    case kReindexAll: return reindex_databases(db_dir, DbWord::kAll, progress);
-    case kPopupBirth: return make_pick_lists(db_dir, DbWord::kBirth, progress);
-    case kPopupLocation: return make_pick_lists(db_dir, DbWord::kLoc, progress);
-    case kPopupAll: return make_pick_lists(db_dir, DbWord::kAll, progress);
-    case kMergeBirth: return merge_database(db_dir, DbWord::kBirth, choose, progress);
-    case kMergeLocation: return merge_database(db_dir, DbWord::kLoc, choose, progress);
-    default: return -1;
+    case kReindexBirth:
+      return reindex_databases(db_dir, DbWord::kBirth, progress);
+    case kReindexLocation:
+      return reindex_databases(db_dir, DbWord::kLoc, progress);
+    case kReindexAll:
+      return reindex_databases(db_dir, DbWord::kAll, progress);
+    case kPopupBirth:
+      return make_pick_lists(db_dir, DbWord::kBirth, progress);
+    case kPopupLocation:
+      return make_pick_lists(db_dir, DbWord::kLoc, progress);
+    case kPopupAll:
+      return make_pick_lists(db_dir, DbWord::kAll, progress);
+    case kMergeBirth:
+      return merge_database(db_dir, DbWord::kBirth, choose, progress);
+    case kMergeLocation:
+      return merge_database(db_dir, DbWord::kLoc, choose, progress);
+    default:
+      return -1;
   }
 }
 

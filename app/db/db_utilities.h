@@ -27,7 +27,8 @@ enum class DbWord { kBirth, kLoc, kAll };
 int reindex_databases(const std::string& db_dir, DbWord word, platform::Progress& progress);
 int make_pick_lists(const std::string& db_dir, DbWord word, platform::Progress& progress);
 // kAll is not a merge; `choose` asks for the file (nothing chosen: nothing happens).
-int merge_database(const std::string& db_dir, DbWord word, const FileChooser& choose, platform::Progress& progress);
+int merge_database(const std::string& db_dir, DbWord word, const FileChooser& choose,
+                   platform::Progress& progress);
 
 // Runs one of the commands 704..711; -1 for other numbers.
 int run_utility_command(int command, const std::string& db_dir, const FileChooser& choose,

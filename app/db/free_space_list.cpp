@@ -66,19 +66,22 @@ std::string FREE_SPACE_LIST::decode(std::span<const std::uint8_t> bytes, std::in
   list.count_ = count;
   for (int i = 0; i < count; ++i) {
     const Slot& s = list.slots_[static_cast<std::size_t>(i)];
-    if (s.taken != 0 && s.taken != 1) return platform::format("free-space slot %d has taken flag %d", i, s.taken);
+    if (s.taken != 0 && s.taken != 1)
+      return platform::format("free-space slot %d has taken flag %d", i, s.taken);
     if (s.taken != 0) continue;
-    if (s.position < kDataHeaderSize || s.length < kMinRecordLength || s.length > kMaxRecordLength ||
-        static_cast<std::int64_t>(s.position) + s.length > file_size)
-      return platform::format("free-space slot %d (position %ld, length %d) is not space of the file", i,
-                              static_cast<long>(s.position), s.length);
+    if (s.position < kDataHeaderSize || s.length < kMinRecordLength ||
+        s.length > kMaxRecordLength || static_cast<std::int64_t>(s.position) + s.length > file_size)
+      return platform::format(
+          "free-space slot %d (position %ld, length %d) is not space of the file", i,
+          static_cast<long>(s.position), s.length);
   }
   // Two free slots over the same bytes would let two records share them.
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j) {
       const Slot& a = list.slots_[static_cast<std::size_t>(i)];
       const Slot& b = list.slots_[static_cast<std::size_t>(j)];
-      if (a.taken == 0 && b.taken == 0 && a.position < b.position + b.length && b.position < a.position + a.length)
+      if (a.taken == 0 && b.taken == 0 && a.position < b.position + b.length &&
+          b.position < a.position + a.length)
         return platform::format("free-space slots %d and %d overlap", i, j);
     }
   *this = list;

@@ -78,21 +78,23 @@ IndexReport check_index(KEYED_INDEX& index) {
       report.problems.push_back("free-node list loops at " + std::to_string(p));
       break;
     }
-    if (w.seen.count(p)) report.problems.push_back("node " + std::to_string(p) + " is both used and free");
+    if (w.seen.count(p))
+      report.problems.push_back("node " + std::to_string(p) + " is both used and free");
     std::int32_t next = 0;
     std::int32_t marker = 0;
     if (index.read_free_link(p, next, marker) != 1) {
       report.problems.push_back("freed node " + std::to_string(p) + " cannot be read");
       break;
     }
-    if (marker != kFreedNode) report.problems.push_back("freed node " + std::to_string(p) + " is not marked freed");
+    if (marker != kFreedNode)
+      report.problems.push_back("freed node " + std::to_string(p) + " is not marked freed");
     p = next;
   }
   report.free_nodes = static_cast<std::int64_t>(freed.size());
   if (report.tree_nodes + report.free_nodes != report.file_nodes)
-    report.problems.push_back("the file has " + std::to_string(report.file_nodes) + " nodes, the tree uses " +
-                              std::to_string(report.tree_nodes) + " and " + std::to_string(report.free_nodes) +
-                              " are free");
+    report.problems.push_back("the file has " + std::to_string(report.file_nodes) +
+                              " nodes, the tree uses " + std::to_string(report.tree_nodes) +
+                              " and " + std::to_string(report.free_nodes) + " are free");
   return report;
 }
 

@@ -57,30 +57,38 @@ void INDEX_NODE::remove_at(int off) {
 }
 
 void INDEX_NODE::append_range(const INDEX_NODE& other, int from, int to) {
-  std::memcpy(bytes_.data() + kNodeHeaderSize + used(), other.bytes_.data() + kNodeHeaderSize + from,
-              static_cast<std::size_t>(to - from));
+  std::memcpy(bytes_.data() + kNodeHeaderSize + used(),
+              other.bytes_.data() + kNodeHeaderSize + from, static_cast<std::size_t>(to - from));
   set_used(used() + to - from);
 }
 
 std::string INDEX_NODE::validate(std::int32_t position) const {
   const int n = used();
-  if (n > kNodeCapacity) return platform::format("node at %ld uses %d bytes of entries, more than 502", static_cast<long>(position), n);
+  if (n > kNodeCapacity)
+    return platform::format("node at %ld uses %d bytes of entries, more than 502",
+                            static_cast<long>(position), n);
   const std::int32_t left = leftmost();
-  if (left == kFreedNode) return platform::format("node at %ld is a freed node", static_cast<long>(position));
+  if (left == kFreedNode)
+    return platform::format("node at %ld is a freed node", static_cast<long>(position));
   const bool leaf = left == kNoNode;
   int off = 0;
   while (off < n) {
     if (off + kEntryFixedSize > n)
-      return platform::format("node at %ld: entry at %d runs past the bytes in use", static_cast<long>(position), off);
+      return platform::format("node at %ld: entry at %d runs past the bytes in use",
+                              static_cast<long>(position), off);
     const auto* key = bytes_.data() + kNodeHeaderSize + off + 10;
     const void* nul = std::memchr(key, 0, static_cast<std::size_t>(n - off - 10));
-    if (!nul) return platform::format("node at %ld: key at %d has no end", static_cast<long>(position), off);
+    if (!nul)
+      return platform::format("node at %ld: key at %d has no end", static_cast<long>(position),
+                              off);
     const auto key_len = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - key);
     if (key_len > kMaxKeyLength)
-      return platform::format("node at %ld: key at %d longer than 101 bytes", static_cast<long>(position), off);
+      return platform::format("node at %ld: key at %d longer than 101 bytes",
+                              static_cast<long>(position), off);
     const bool child_leaf = right_at(off) == kNoNode;
     if (child_leaf != leaf)
-      return platform::format("node at %ld: entry at %d mixes leaf and inner children", static_cast<long>(position), off);
+      return platform::format("node at %ld: entry at %d mixes leaf and inner children",
+                              static_cast<long>(position), off);
     off += kEntryFixedSize + static_cast<int>(key_len);
   }
   return {};

@@ -82,7 +82,9 @@ class INDEX_NODE {
     return static_cast<std::int16_t>(get16u(kNodeHeaderSize + off + 8));
   }
   std::string_view key_at(int off) const;
-  int entry_size_at(int off) const { return kEntryFixedSize + static_cast<int>(key_at(off).size()); }
+  int entry_size_at(int off) const {
+    return kEntryFixedSize + static_cast<int>(key_at(off).size());
+  }
   INDEX_ENTRY entry_at(int off) const;
 
   // The child left of the entry after `off`: the leftmost child for -1, else the right child.

@@ -18,7 +18,9 @@
 namespace velmo::db {
 namespace {
 
-std::uint16_t u16_at(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16_at(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // A stream buffer for the long scans: 4096 bytes, or less when that much cannot be had.
 struct ScanBuffer {
@@ -78,7 +80,7 @@ int KEYED_DB::open() {
   current_ = INDEX_ENTRY{};
   const bool data_ok = data_.create_if_missing();
   const std::int16_t r = platform::file_exists(index_path_) ? index_->open(index_path_, false)
-                                                             : index_->create(index_path_, false);
+                                                            : index_->create(index_path_, false);
   if (r != 1) {
     index_.reset();
     return -1;
@@ -109,7 +111,8 @@ bool KEYED_DB::key_acceptable(std::string_view key) {
   return true;
 }
 
-std::int32_t KEYED_DB::store_record(std::span<const std::uint8_t> record, int& length, bool& from_free_list) {
+std::int32_t KEYED_DB::store_record(std::span<const std::uint8_t> record, int& length,
+                                    bool& from_free_list) {
   const int n = static_cast<int>(record.size());
   std::int32_t position = -1;
   length = n;
@@ -118,8 +121,8 @@ std::int32_t KEYED_DB::store_record(std::span<const std::uint8_t> record, int& l
   bytes.resize(static_cast<std::size_t>(length), 0);
   bytes[0] = static_cast<std::uint8_t>(length);
   bytes[1] = static_cast<std::uint8_t>(length >> 8);
-  const std::int32_t written =
-      data_.write_record(bytes, from_free_list ? position : -1, from_free_list ? &free_space_ : nullptr);
+  const std::int32_t written = data_.write_record(bytes, from_free_list ? position : -1,
+                                                  from_free_list ? &free_space_ : nullptr);
   if (written < 0 && from_free_list) free_space_.give_back(position, length);
   return written;
 }
@@ -142,15 +145,18 @@ int KEYED_DB::get(std::string_view key) {
   }
   if (e.record_length < kMinRecordLength || e.record_length > kMaxRecordLength ||
       e.record_position < kDataHeaderSize) {
-    report_damaged_file(index_path_, platform::format("entry \"%s\" gives record length %d at %ld",
-                                                      key_for_message(e.key).c_str(), e.record_length,
-                                                      static_cast<long>(e.record_position)));
+    report_damaged_file(index_path_,
+                        platform::format("entry \"%s\" gives record length %d at %ld",
+                                         key_for_message(e.key).c_str(), e.record_length,
+                                         static_cast<long>(e.record_position)));
     return -1;
   }
   if (data_.read_record(e.record_position, e.record_length, record_.data()) != 0) return -1;
-  if (u16_at(record_.data()) != static_cast<std::uint16_t>(e.record_length) || u16_at(record_.data() + 2) != 0) {
-    report_damaged_file(data_.path(), platform::format("the record at %ld does not match its index entry",
-                                                       static_cast<long>(e.record_position)));
+  if (u16_at(record_.data()) != static_cast<std::uint16_t>(e.record_length) ||
+      u16_at(record_.data() + 2) != 0) {
+    report_damaged_file(data_.path(),
+                        platform::format("the record at %ld does not match its index entry",
+                                         static_cast<long>(e.record_position)));
     return -1;
   }
   record_length_ = static_cast<std::size_t>(e.record_length);
@@ -186,7 +192,8 @@ int KEYED_DB::add(std::span<const std::uint8_t> record, std::string_view key) {
   return 0;
 }
 
-int KEYED_DB::replace(std::span<const std::uint8_t> record, std::string_view old_key, std::string_view new_key) {
+int KEYED_DB::replace(std::span<const std::uint8_t> record, std::string_view old_key,
+                      std::string_view new_key) {
   if (!is_open() || !key_acceptable(old_key) || !key_acceptable(new_key)) return -1;
   if (record.size() < kMinRecordLength || record.size() > kMaxRecordLength) return -1;
   INDEX_ENTRY old;
@@ -313,7 +320,8 @@ int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
       result = -1;
       break;
     }
-    if (std::fread(rec + 2, 1, static_cast<std::size_t>(len - 2), in.f) != static_cast<std::size_t>(len - 2)) {
+    if (std::fread(rec + 2, 1, static_cast<std::size_t>(len - 2), in.f) !=
+        static_cast<std::size_t>(len - 2)) {
       if (std::ferror(in.f)) {
         report_file_error(data_.path(), errno);
         result = -1;
@@ -325,12 +333,14 @@ int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
     if (u16_at(rec + 2) == 0) {
       const std::optional<std::string> key = make_key({rec, static_cast<std::size_t>(len)});
       if (!key || key->empty()) {
-        platform::debug_output(platform::format("%s: record at %lx has no key\n", data_.path().c_str(),
+        platform::debug_output(platform::format("%s: record at %lx has no key\n",
+                                                data_.path().c_str(),
                                                 static_cast<unsigned long>(position)));
       } else if (key->size() > max_key_length_) {
         database_error_key(*key, kKeyTooLong);
       } else {
-        INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(position), static_cast<std::int16_t>(len), *key};
+        INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(position), static_cast<std::int16_t>(len),
+                      *key};
         const std::int16_t r = index_->insert_unique(e);
         if (r < 0) {
           database_error_key(*key, kErrorAddingKey);
@@ -352,7 +362,8 @@ int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
   return result;
 }
 
-int KEYED_DB::merge(const char* message, const char* title, const FileChooser& choose, platform::Progress& progress) {
+int KEYED_DB::merge(const char* message, const char* title, const FileChooser& choose,
+                    platform::Progress& progress) {
   const std::optional<std::string> chosen = choose ? choose(title, "*.*") : std::nullopt;
   if (!chosen) return 0;
   if (open() != 0) return -1;
@@ -413,7 +424,8 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
       result = -1;
       break;
     }
-    if (std::fread(rec + 2, 1, static_cast<std::size_t>(len - 2), in.f) != static_cast<std::size_t>(len - 2)) {
+    if (std::fread(rec + 2, 1, static_cast<std::size_t>(len - 2), in.f) !=
+        static_cast<std::size_t>(len - 2)) {
       if (std::ferror(in.f)) {
         report_file_error(*chosen, errno);
         result = -1;
@@ -425,16 +437,19 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
     progress.pump();
     const std::optional<std::string> key = make_key({rec, static_cast<std::size_t>(len)});
     if (!key || key->empty() || key->size() > max_key_length_) continue;
-    INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(destination), static_cast<std::int16_t>(len), *key};
+    INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(destination), static_cast<std::int16_t>(len),
+                  *key};
     if (index_->insert_unique(e) != 1) continue;
-    if (std::fwrite(rec, 1, static_cast<std::size_t>(len), out.f) != static_cast<std::size_t>(len)) {
+    if (std::fwrite(rec, 1, static_cast<std::size_t>(len), out.f) !=
+        static_cast<std::size_t>(len)) {
       report_file_error(data_.path(), errno);
       index_->remove(e);
       result = -1;
       break;
     }
     destination += len;
-    if (source_size > 0) progress.set_fraction(static_cast<double>(source) / static_cast<double>(source_size));
+    if (source_size > 0)
+      progress.set_fraction(static_cast<double>(source) / static_cast<double>(source_size));
   }
   if (out.close() != 0 && result == 0) {
     report_file_error(data_.path(), errno);

@@ -22,7 +22,8 @@
 namespace velmo::db {
 
 // Asks the user for a file (title of the dialog, filter); nullopt when none was chosen.
-using FileChooser = std::function<std::optional<std::string>(const char* title, const char* filter)>;
+using FileChooser =
+    std::function<std::optional<std::string>(const char* title, const char* filter)>;
 
 class KEYED_DB {
  public:
@@ -41,14 +42,16 @@ class KEYED_DB {
   // 0 done, -1 not done (the reason already shown, or an empty key, which is refused silently).
   int get(std::string_view key);
   int add(std::span<const std::uint8_t> record, std::string_view key);
-  int replace(std::span<const std::uint8_t> record, std::string_view old_key, std::string_view new_key);
+  int replace(std::span<const std::uint8_t> record, std::string_view old_key,
+              std::string_view new_key);
   int remove(std::string_view key);
 
   // Rebuilds the index from the data file; the database is closed afterwards. 0 done, -1 not.
   int rebuild_index(const char* message, platform::Progress& progress);
   // Adds every live record of a chosen data file whose key is new; the database is closed
   // afterwards. 0 done (or nothing chosen), -1 stopped.
-  int merge(const char* message, const char* title, const FileChooser& choose, platform::Progress& progress);
+  int merge(const char* message, const char* title, const FileChooser& choose,
+            platform::Progress& progress);
 
   // The record last read by get(), with its stored length.
   std::span<const std::uint8_t> record() const { return {record_.data(), record_length_}; }
@@ -74,7 +77,8 @@ class KEYED_DB {
   bool key_acceptable(std::string_view key);
   // Takes space for a record, writes it with its length field set to the space's length, and
   // gives the position and length; -1 when the write failed.
-  std::int32_t store_record(std::span<const std::uint8_t> record, int& length, bool& from_free_list);
+  std::int32_t store_record(std::span<const std::uint8_t> record, int& length,
+                            bool& from_free_list);
   // Offers a record's space for reuse and marks it deleted.
   void discard_record(std::int32_t position, int length);
 

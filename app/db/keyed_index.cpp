@@ -26,7 +26,9 @@ int split_point(const INDEX_NODE& node) {
   return sp;
 }
 
-std::string at(std::int64_t position) { return std::to_string(position); }
+std::string at(std::int64_t position) {
+  return std::to_string(position);
+}
 
 }  // namespace
 
@@ -88,10 +90,12 @@ void KEYED_INDEX::check_node(const INDEX_NODE& node, std::int32_t position) cons
   if (!problem.empty()) damaged(problem);
   if (node.is_leaf()) return;
   if (!is_node_position(node.leftmost(), file_size_))
-    damaged("node at " + at(position) + ": leftmost child " + at(node.leftmost()) + " is not a node of the file");
+    damaged("node at " + at(position) + ": leftmost child " + at(node.leftmost()) +
+            " is not a node of the file");
   for (int off = 0; off < node.used(); off = node.next_offset(off))
     if (!is_node_position(node.right_at(off), file_size_))
-      damaged("node at " + at(position) + ": child " + at(node.right_at(off)) + " is not a node of the file");
+      damaged("node at " + at(position) + ": child " + at(node.right_at(off)) +
+              " is not a node of the file");
 }
 
 // ---------------------------------------------------------------- nodes and the cache
@@ -150,7 +154,8 @@ std::int32_t KEYED_INDEX::allocate_node() {
     platform::ByteReader r(link, sizeof link);
     const std::int32_t next = r.i32();
     r.skip(2);
-    if (r.i32() != kFreedNode) fail_damaged("free-node list reaches the node in use at " + at(position));
+    if (r.i32() != kFreedNode)
+      fail_damaged("free-node list reaches the node in use at " + at(position));
     if (NODE_CACHE::allocated()) NODE_CACHE::get()->drop(this, position);
     free_head_ = next;
     return position;
@@ -203,7 +208,8 @@ std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed)
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail_errno(errno);
     if (st.st_size < kIndexHeaderSize) fail_damaged("shorter than the 518-byte index header");
-    std::int64_t size = kIndexHeaderSize + ((st.st_size - kIndexHeaderSize) / kNodeSize) * kNodeSize;
+    std::int64_t size =
+        kIndexHeaderSize + ((st.st_size - kIndexHeaderSize) / kNodeSize) * kNodeSize;
     while (size > INT32_MAX) size -= kNodeSize;
     file_size_ = size;
     std::uint8_t header[kIndexHeaderSize];
@@ -213,7 +219,8 @@ std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed)
     free_head_ = r.i32();
     height_ = r.i16();
     if (height_ < 1 || height_ > kMaxLevels)
-      fail_damaged("tree height " + std::to_string(height_) + " outside 1.." + std::to_string(kMaxLevels));
+      fail_damaged("tree height " + std::to_string(height_) + " outside 1.." +
+                   std::to_string(kMaxLevels));
     check_node(root_, 0);
     if ((height_ == 1) != root_.is_leaf()) fail_damaged("root does not match the tree height");
     // The free-node list must end inside the file, at freed nodes only, without a loop.
@@ -228,7 +235,8 @@ std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed)
       platform::ByteReader lr(link, sizeof link);
       const std::int32_t next = lr.i32();
       lr.skip(2);
-      if (lr.i32() != kFreedNode) fail_damaged("free-node list reaches the node in use at " + at(p));
+      if (lr.i32() != kFreedNode)
+        fail_damaged("free-node list reaches the node in use at " + at(p));
       p = next;
     }
     level_ = 0;
@@ -304,7 +312,8 @@ std::int16_t KEYED_INDEX::close() {
 
 // ---------------------------------------------------------------- searching
 
-bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal, INDEX_ENTRY* found) {
+bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal,
+                          INDEX_ENTRY* found) {
   reset_steps();
   position_valid_ = false;
   bool met = false;
@@ -316,7 +325,8 @@ bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal,
     bool equal = false;
     for (int off = 0; off < node->used();) {
       const std::string_view stored = node->key_at(off);
-      const int c = match == Match::kPrefix ? compare_key_prefix(key, stored) : compare_key_full(key, stored);
+      const int c =
+          match == Match::kPrefix ? compare_key_prefix(key, stored) : compare_key_full(key, stored);
       if (c > 0) {
         remembered = off;
         off += kEntryFixedSize + static_cast<int>(stored.size());
@@ -390,7 +400,9 @@ std::int16_t KEYED_INDEX::seek(std::string_view key) {
 
 // ---------------------------------------------------------------- inserting
 
-std::int16_t KEYED_INDEX::insert(const INDEX_ENTRY& entry) { return insert_with(entry, Match::kPrefix); }
+std::int16_t KEYED_INDEX::insert(const INDEX_ENTRY& entry) {
+  return insert_with(entry, Match::kPrefix);
+}
 
 std::int16_t KEYED_INDEX::insert_unique(const INDEX_ENTRY& entry) {
   return insert_with(entry, Match::kExact);
@@ -478,7 +490,8 @@ int KEYED_INDEX::insert_at(int level, INDEX_ENTRY x) {
     if (level == 0) {
       // The root split: its remaining half moves to a fresh node and the root keeps only the
       // promoted entry.
-      if (height_ >= kMaxLevels) fail_damaged("the tree would grow beyond " + std::to_string(kMaxLevels) + " levels");
+      if (height_ >= kMaxLevels)
+        fail_damaged("the tree would grow beyond " + std::to_string(kMaxLevels) + " levels");
       const std::int32_t fresh = allocate_node();
       INDEX_NODE moved = root_;
       moved.set_own_position(fresh);
@@ -787,7 +800,8 @@ std::int16_t KEYED_INDEX::read_node(std::int32_t position, INDEX_NODE& node) {
   }
 }
 
-std::int16_t KEYED_INDEX::read_free_link(std::int32_t position, std::int32_t& next, std::int32_t& marker) {
+std::int16_t KEYED_INDEX::read_free_link(std::int32_t position, std::int32_t& next,
+                                         std::int32_t& marker) {
   if (!is_open() || !is_node_position(position, file_size_)) return -1;
   try {
     std::uint8_t link[10];

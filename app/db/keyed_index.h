@@ -87,7 +87,9 @@ class KEYED_INDEX {
 
   // The node at a position, through the cache; the reference is valid until the next cache use.
   const INDEX_NODE& node_ref(std::int32_t position);
-  const INDEX_NODE& node_at_level(int level) { return level == 0 ? root_ : node_ref(stack_[level].node); }
+  const INDEX_NODE& node_at_level(int level) {
+    return level == 0 ? root_ : node_ref(stack_[level].node);
+  }
   // Puts a changed node back: the root into memory, any other into the cache, marked dirty.
   void store(const INDEX_NODE& node);
   void write_new_node(std::int32_t position, const INDEX_NODE& node);

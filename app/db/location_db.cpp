@@ -17,14 +17,20 @@ void trim_place_names(LOCATION_REC& rec) {
 }
 
 LOCATION_DB::LOCATION_DB(const std::string& db_dir)
-    : KEYED_DB(platform::join_path(db_dir, kLocationData), platform::join_path(db_dir, kLocationIndex),
-               kLocationKeyChars),
+    : KEYED_DB(platform::join_path(db_dir, kLocationData),
+               platform::join_path(db_dir, kLocationIndex), kLocationKeyChars),
       dir_(db_dir) {}
 
-LOCATION_DB::~LOCATION_DB() { close(); }
+LOCATION_DB::~LOCATION_DB() {
+  close();
+}
 
-std::string LOCATION_DB::pick_list_path() const { return platform::join_path(dir_, kLocationPickList); }
-std::string LOCATION_DB::pick_index_path() const { return platform::join_path(dir_, kLocationPickIndex); }
+std::string LOCATION_DB::pick_list_path() const {
+  return platform::join_path(dir_, kLocationPickList);
+}
+std::string LOCATION_DB::pick_index_path() const {
+  return platform::join_path(dir_, kLocationPickIndex);
+}
 
 std::optional<std::string> LOCATION_DB::make_key(std::span<const std::uint8_t> record) const {
   return location_record_key(record);
@@ -34,7 +40,8 @@ int LOCATION_DB::open(bool with_pick_index) {
   if (KEYED_DB::open() != 0) return -1;
   if (with_pick_index && !pick_index_.is_open()) {
     const std::string path = pick_index_path();
-    const std::int16_t r = platform::file_exists(path) ? pick_index_.open(path, false) : pick_index_.create(path, false);
+    const std::int16_t r = platform::file_exists(path) ? pick_index_.open(path, false)
+                                                       : pick_index_.create(path, false);
     if (r != 1) {
       KEYED_DB::close();
       return -1;
@@ -56,8 +63,9 @@ int LOCATION_DB::get(std::string_view country, std::string_view state, std::stri
   if (KEYED_DB::get(location_key(country, state, location)) != 0) return -1;
   LOCATION_REC place = rec;
   if (!decode_location_record(record(), place)) {
-    report_damaged_file(data_path(), platform::format("the record at %ld is not a location record",
-                                                      static_cast<long>(current_entry().record_position)));
+    report_damaged_file(data_path(),
+                        platform::format("the record at %ld is not a location record",
+                                         static_cast<long>(current_entry().record_position)));
     return -1;
   }
   rec = std::move(place);
@@ -90,13 +98,15 @@ int LOCATION_DB::replace(LOCATION_REC& rec) {
   return 0;
 }
 
-int LOCATION_DB::remove(std::string_view country, std::string_view state, std::string_view location) {
+int LOCATION_DB::remove(std::string_view country, std::string_view state,
+                        std::string_view location) {
   set_fetched_state(0);
   if (trim_trailing_blanks(location).empty() || !is_open()) return -1;
   return KEYED_DB::remove(location_key(country, state, location));
 }
 
-std::int32_t LOCATION_DB::block_lookup(std::string_view country, const std::string* state, const char* prefix) {
+std::int32_t LOCATION_DB::block_lookup(std::string_view country, const std::string* state,
+                                       const char* prefix) {
   if (!pick_index_.is_open()) return -1;
   // A buffer of its own: the current key stays as it is.
   INDEX_ENTRY e;

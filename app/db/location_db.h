@@ -30,7 +30,8 @@ class LOCATION_DB : public KEYED_DB {
   int close();
 
   // 0, or -1 when the location part is empty, the database is not open or the place is not found.
-  int get(std::string_view country, std::string_view state, std::string_view location, LOCATION_REC& rec);
+  int get(std::string_view country, std::string_view state, std::string_view location,
+          LOCATION_REC& rec);
   // The record's names lose their trailing blanks first.
   int add(LOCATION_REC& rec);
   // Old key: the current key, or the shown place's when that is empty; new key: the shown place's.

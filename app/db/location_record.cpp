@@ -18,7 +18,8 @@ std::string clip(std::string s, std::size_t n) {
 
 }  // namespace
 
-bool read_record_names(std::span<const std::uint8_t> bytes, std::size_t at, std::string* out, int count) {
+bool read_record_names(std::span<const std::uint8_t> bytes, std::size_t at, std::string* out,
+                       int count) {
   for (int i = 0; i < count; ++i) {
     if (at >= bytes.size()) return false;
     const void* nul = std::memchr(bytes.data() + at, 0, bytes.size() - at);
@@ -86,7 +87,8 @@ bool decode_location_record(std::span<const std::uint8_t> bytes, LOCATION_REC& r
   return true;
 }
 
-std::string location_key(std::string_view country, std::string_view state, std::string_view location) {
+std::string location_key(std::string_view country, std::string_view state,
+                         std::string_view location) {
   std::string key(trim_trailing_blanks(country));
   key.push_back(kKeySeparator);
   key.append(trim_trailing_blanks(state));

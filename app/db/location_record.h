@@ -38,10 +38,12 @@ std::vector<std::uint8_t> encode_location_record(const LOCATION_REC& rec);
 bool decode_location_record(std::span<const std::uint8_t> bytes, LOCATION_REC& rec);
 
 // country 0x01 state 0x01 location, each part without its trailing blanks.
-std::string location_key(std::string_view country, std::string_view state, std::string_view location);
+std::string location_key(std::string_view country, std::string_view state,
+                         std::string_view location);
 std::optional<std::string> location_record_key(std::span<const std::uint8_t> bytes);
 
 // Reads `count` NUL-ended texts from `bytes` starting at `at`; false when one has no end.
-bool read_record_names(std::span<const std::uint8_t> bytes, std::size_t at, std::string* out, int count);
+bool read_record_names(std::span<const std::uint8_t> bytes, std::size_t at, std::string* out,
+                       int count);
 
 }  // namespace velmo::db

@@ -23,7 +23,9 @@ NODE_CACHE* NODE_CACHE::get() {
   return g_cache;
 }
 
-bool NODE_CACHE::allocated() { return g_cache != nullptr; }
+bool NODE_CACHE::allocated() {
+  return g_cache != nullptr;
+}
 
 bool NODE_CACHE::release() {
   if (!g_cache) return true;

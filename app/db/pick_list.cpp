@@ -55,7 +55,8 @@ std::int32_t write_pick_block(std::FILE* file, const std::string& path, const PI
   return static_cast<std::int32_t>(position);
 }
 
-int read_pick_block(const std::string& path, std::int32_t position, std::vector<std::string>& items) {
+int read_pick_block(const std::string& path, std::int32_t position,
+                    std::vector<std::string>& items) {
   items.clear();
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");

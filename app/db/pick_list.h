@@ -24,7 +24,9 @@ inline constexpr int kPickNameLimit = 77;  // longest name a block's reader take
 
 class PICK_LIST {
  public:
-  explicit PICK_LIST(int capacity) : capacity_(capacity) { names_.reserve(static_cast<std::size_t>(capacity)); }
+  explicit PICK_LIST(int capacity) : capacity_(capacity) {
+    names_.reserve(static_cast<std::size_t>(capacity));
+  }
 
   // Adds a name; a full list shows the "WARNING!!" box and drops it.
   void add(std::string_view name);
@@ -55,6 +57,7 @@ std::int32_t write_pick_block(std::FILE* file, const std::string& path, const PI
 // Reads the block at `position` of a pick-list file into `items` (emptied first): each name cut
 // at its slot, at most 77 characters, without trailing blanks. 1, or 0 on a file error
 // (reported with the path; `items` keeps the names read so far).
-int read_pick_block(const std::string& path, std::int32_t position, std::vector<std::string>& items);
+int read_pick_block(const std::string& path, std::int32_t position,
+                    std::vector<std::string>& items);
 
 }  // namespace velmo::db

@@ -18,21 +18,32 @@ struct BadField {
 
 ordered_json coord_json(const DEG_MIN& c) {
   const char d[2] = {c.direction ? c.direction : ' ', 0};
-  return ordered_json{{"degrees", c.degrees}, {"minutes", c.minutes}, {"direction", c.direction ? std::string(d) : ""}};
+  return ordered_json{{"degrees", c.degrees},
+                      {"minutes", c.minutes},
+                      {"direction", c.direction ? std::string(d) : ""}};
 }
 
-ordered_json date_json(const DATES& d) { return ordered_json{{"month", d.month}, {"day", d.day}, {"year", d.year}}; }
+ordered_json date_json(const DATES& d) {
+  return ordered_json{{"month", d.month}, {"day", d.day}, {"year", d.year}};
+}
 
-ordered_json time_json(const TIM& t) { return ordered_json{{"hour", t.hour}, {"minute", t.minute}, {"second", t.second}}; }
+ordered_json time_json(const TIM& t) {
+  return ordered_json{{"hour", t.hour}, {"minute", t.minute}, {"second", t.second}};
+}
 
-std::string utf8(const std::string& ansi) { return platform::ansi_to_utf8(ansi); }
+std::string utf8(const std::string& ansi) {
+  return platform::ansi_to_utf8(ansi);
+}
 
-std::int16_t number(const json& obj, const std::string& path, const char* key, long lo, long hi, long fallback) {
+std::int16_t number(const json& obj, const std::string& path, const char* key, long lo, long hi,
+                    long fallback) {
   const auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return static_cast<std::int16_t>(fallback);
   if (!it->is_number_integer()) throw BadField{path + key + " must be a whole number"};
   const long v = it->get<long>();
-  if (v < lo || v > hi) throw BadField{path + key + " must be within " + std::to_string(lo) + " and " + std::to_string(hi)};
+  if (v < lo || v > hi)
+    throw BadField{path + key + " must be within " + std::to_string(lo) + " and " +
+                   std::to_string(hi)};
   return static_cast<std::int16_t>(v);
 }
 
@@ -42,7 +53,8 @@ std::string text(const json& obj, const char* key, std::size_t max_chars) {
   if (!it->is_string()) throw BadField{std::string(key) + " must be a text"};
   std::string ansi = platform::utf8_to_ansi(it->get<std::string>());
   if (ansi.size() > max_chars)
-    throw BadField{std::string(key) + " is longer than " + std::to_string(max_chars) + " characters"};
+    throw BadField{std::string(key) + " is longer than " + std::to_string(max_chars) +
+                   " characters"};
   if (ansi.find('\x01') != std::string::npos || ansi.find('\0') != std::string::npos)
     throw BadField{std::string(key) + " holds a control character"};
   return ansi;
@@ -59,11 +71,14 @@ DEG_MIN coordinate(const json& obj, const char* key, int max_degrees, const char
     int min = 0;
     char dir = 0;
     int used = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%n", &deg, &dir, &min, &used) != 3 || used != static_cast<int>(s.size()))
+    if (std::sscanf(s.c_str(), "%d%c%d%n", &deg, &dir, &min, &used) != 3 ||
+        used != static_cast<int>(s.size()))
       throw BadField{std::string(key) + " must be like 40N43"};
     if (dir >= 'a') dir = static_cast<char>(dir - 32);
-    if (dir != letters[0] && dir != letters[1]) throw BadField{std::string(key) + ": direction must be " + letters};
-    if (deg < 0 || deg > max_degrees || min < 0 || min > 59) throw BadField{std::string(key) + " is out of range"};
+    if (dir != letters[0] && dir != letters[1])
+      throw BadField{std::string(key) + ": direction must be " + letters};
+    if (deg < 0 || deg > max_degrees || min < 0 || min > 59)
+      throw BadField{std::string(key) + " is out of range"};
     return DEG_MIN{static_cast<std::int16_t>(deg), static_cast<std::int16_t>(min), dir};
   }
   if (!it->is_object()) throw BadField{std::string(key) + " must be an object"};
@@ -72,10 +87,12 @@ DEG_MIN coordinate(const json& obj, const char* key, int max_degrees, const char
   c.minutes = number(*it, path, "minutes", 0, 59, 0);
   const auto d = it->find("direction");
   if (d != it->end() && !d->is_null()) {
-    if (!d->is_string() || d->get<std::string>().size() != 1) throw BadField{path + "direction must be one letter"};
+    if (!d->is_string() || d->get<std::string>().size() != 1)
+      throw BadField{path + "direction must be one letter"};
     char dir = d->get<std::string>()[0];
     if (dir >= 'a') dir = static_cast<char>(dir - 32);
-    if (dir != letters[0] && dir != letters[1]) throw BadField{path + "direction must be " + letters};
+    if (dir != letters[0] && dir != letters[1])
+      throw BadField{path + "direction must be " + letters};
     c.direction = dir;
   }
   return c;
@@ -92,7 +109,8 @@ const json& object_or_empty(const json& obj, const char* key) {
 DATES date_of(const json& obj, const char* key) {
   const json& d = object_or_empty(obj, key);
   const std::string p = std::string(key) + ".";
-  return DATES{number(d, p, "month", 0, 13, 0), number(d, p, "day", 0, 32, 0), number(d, p, "year", -32768, 32767, 0)};
+  return DATES{number(d, p, "month", 0, 13, 0), number(d, p, "day", 0, 32, 0),
+               number(d, p, "year", -32768, 32767, 0)};
 }
 
 TIM time_of(const json& obj, const char* key) {
@@ -186,7 +204,8 @@ bool location_from_json(const json& in, LOCATION_REC& rec, std::string& error) {
   }
 }
 
-bool birth_from_json(const json& in, chart::BIRTH_REC& rec, chart::RECT_REC& rect, std::string& error) {
+bool birth_from_json(const json& in, chart::BIRTH_REC& rec, chart::RECT_REC& rect,
+                     std::string& error) {
   try {
     if (!in.is_object()) throw BadField{"a person must be a JSON object"};
     chart::BIRTH_REC b = cleared_birth_rec();

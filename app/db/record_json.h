@@ -20,7 +20,8 @@ nlohmann::ordered_json location_json(const LOCATION_REC& rec);
 // computed from the time zone and special code; an object "rectification" gives the
 // rectification record (else the person has none: first word 1). False with a message naming the
 // field when a field is mistyped, out of range or too long for the record.
-bool birth_from_json(const nlohmann::json& in, chart::BIRTH_REC& rec, chart::RECT_REC& rect, std::string& error);
+bool birth_from_json(const nlohmann::json& in, chart::BIRTH_REC& rec, chart::RECT_REC& rect,
+                     std::string& error);
 bool location_from_json(const nlohmann::json& in, LOCATION_REC& rec, std::string& error);
 
 // "40N43", "74W00": degrees, direction, two-digit minutes.

@@ -151,7 +151,9 @@ TemplateContext rectification_context(const std::string& name, const chart::RECT
         w.choice(known_angle);
         break;
       case '5':
-        if (known_angle) w.builtin(known_angle_name(r.angle_index));
+        // The record holds the engine's angle number (1..16); anything else names no angle.
+        if (known_angle && r.angle_index >= 1 && r.angle_index <= 16)
+          w.builtin(known_angle_name(r.angle_index - 1));
         break;
       case '7':
         if (known_angle) w.position(r.angle_longitude);

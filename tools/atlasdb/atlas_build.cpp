@@ -47,7 +47,8 @@ bool build_atlas(const AtlasSource& source, const std::string& name, const std::
     for (const AtlasRow& row : source.rows) {
       db::LOCATION_REC place = row.place;
       if (database.add(place) != 0) {
-        error = name + ":" + std::to_string(row.line) + ": the place cannot be added to the location database";
+        error = name + ":" + std::to_string(row.line) +
+                ": the place cannot be added to the location database";
         return false;
       }
       countries.insert(folded(place.country));
@@ -64,7 +65,8 @@ bool build_atlas(const AtlasSource& source, const std::string& name, const std::
       return false;
     }
   }
-  for (const char* file : {db::kLocationData, db::kLocationIndex, db::kLocationPickList, db::kLocationPickIndex}) {
+  for (const char* file :
+       {db::kLocationData, db::kLocationIndex, db::kLocationPickList, db::kLocationPickIndex}) {
     fs::rename(work / file, fs::path(out_dir) / file, ec);
     if (ec) {
       error = (fs::path(out_dir) / file).string() + ": cannot be written (" + ec.message() + ")";

@@ -49,8 +49,8 @@ bool coordinate(std::string_view s, int max_degrees, const char* letters, DEG_MI
   return true;
 }
 
-bool name_field(std::string_view utf8, const char* what, std::size_t max_chars, bool may_be_empty, std::string& out,
-                TransliterationCounts& counts, std::string& error) {
+bool name_field(std::string_view utf8, const char* what, std::size_t max_chars, bool may_be_empty,
+                std::string& out, TransliterationCounts& counts, std::string& error) {
   std::string why;
   if (!utf8_to_windows_1252(utf8, out, counts, why)) {
     error = std::string(what) + " " + why;
@@ -65,8 +65,8 @@ bool name_field(std::string_view utf8, const char* what, std::size_t max_chars, 
     return false;
   }
   if (out.size() > max_chars) {
-    error = std::string(what) + " \"" + std::string(utf8) + "\" is longer than " + std::to_string(max_chars) +
-            " characters";
+    error = std::string(what) + " \"" + std::string(utf8) + "\" is longer than " +
+            std::to_string(max_chars) + " characters";
     return false;
   }
   return true;
@@ -117,7 +117,8 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std
   }
 }
 
-bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCounts& counts, std::string& error) {
+bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCounts& counts,
+                      std::string& error) {
   std::vector<std::string> f;
   if (!split_csv_line(line, f, error)) return false;
   if (f.size() != 10) {
@@ -125,9 +126,11 @@ bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCount
     return false;
   }
   db::LOCATION_REC p;
-  if (!name_field(f[0], "country", db::kCountryChars, false, p.country, counts, error)) return false;
+  if (!name_field(f[0], "country", db::kCountryChars, false, p.country, counts, error))
+    return false;
   if (!name_field(f[1], "state", db::kStateChars, true, p.state, counts, error)) return false;
-  if (!name_field(f[2], "place", db::kLocationChars, false, p.location, counts, error)) return false;
+  if (!name_field(f[2], "place", db::kLocationChars, false, p.location, counts, error))
+    return false;
   if (!coordinate(f[3], 90, "NS", p.latitude)) {
     error = "latitude \"" + f[3] + "\" is not like 40N43";
     return false;
@@ -153,15 +156,15 @@ bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCount
   }
   if (const auto standard = db::standard_offset(static_cast<int>(zone))) {
     if (standard->hours != hours || standard->minutes != minutes) {
-      error = "zone_hours and zone_minutes " + f[6] + "," + f[7] + " are not those of time zone " + f[5] + " \"" +
-              db::time_zone_name(static_cast<int>(zone)) + "\" (" + std::to_string(standard->hours) + "," +
-              std::to_string(standard->minutes) + ")";
+      error = "zone_hours and zone_minutes " + f[6] + "," + f[7] + " are not those of time zone " +
+              f[5] + " \"" + db::time_zone_name(static_cast<int>(zone)) + "\" (" +
+              std::to_string(standard->hours) + "," + std::to_string(standard->minutes) + ")";
       return false;
     }
   }
   if (f[8].empty() || !std::all_of(f[8].begin(), f[8].end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '/' ||
-               c == '-' || c == '+';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '/' || c == '-' || c == '+';
       })) {
     error = "tz_name \"" + f[8] + "\" is not a time-zone name";
     return false;
@@ -184,7 +187,8 @@ bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCount
   return true;
 }
 
-bool read_atlas_text(std::string_view text, const std::string& name, AtlasSource& source, std::string& error) {
+bool read_atlas_text(std::string_view text, const std::string& name, AtlasSource& source,
+                     std::string& error) {
   source = AtlasSource{};
   int line_number = 0;
   std::size_t at = 0;
@@ -199,7 +203,8 @@ bool read_atlas_text(std::string_view text, const std::string& name, AtlasSource
     if (!header_seen) {
       if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
       if (line != kAtlasHeader) {
-        error = name + ":" + std::to_string(line_number) + ": the header is not \"" + kAtlasHeader + "\"";
+        error = name + ":" + std::to_string(line_number) + ": the header is not \"" + kAtlasHeader +
+                "\"";
         return false;
       }
       header_seen = true;
@@ -231,8 +236,9 @@ bool read_atlas_text(std::string_view text, const std::string& name, AtlasSource
   }
   std::vector<std::size_t> order(source.rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return db::compare_key_full(keys[a], keys[b]) < 0; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return db::compare_key_full(keys[a], keys[b]) < 0;
+  });
   for (std::size_t i = 1; i < order.size(); ++i)
     if (db::keys_equal(keys[order[i - 1]], keys[order[i]])) {
       const AtlasRow& first = source.rows[order[i - 1]];
@@ -257,8 +263,9 @@ bool read_atlas(const std::string& path, AtlasSource& source, std::string& error
     error = path + ": cannot be read (" + std::strerror(errno) + ")";
     return false;
   }
-  return read_atlas_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, source,
-                         error);
+  return read_atlas_text(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, source,
+      error);
 }
 
 }  // namespace velmo::atlasdb

@@ -38,11 +38,13 @@ struct AtlasSource {
 bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error);
 
 // Checks one data line and makes its row; false with a reason.
-bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCounts& counts, std::string& error);
+bool parse_atlas_line(std::string_view line, AtlasRow& row, TransliterationCounts& counts,
+                      std::string& error);
 
 // Reads the whole file: every line checked, and no two places with the same key. False with
 // "file:line: reason" in `error`.
 bool read_atlas(const std::string& path, AtlasSource& source, std::string& error);
-bool read_atlas_text(std::string_view text, const std::string& name, AtlasSource& source, std::string& error);
+bool read_atlas_text(std::string_view text, const std::string& name, AtlasSource& source,
+                     std::string& error);
 
 }  // namespace velmo::atlasdb

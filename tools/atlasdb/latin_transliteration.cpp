@@ -29,61 +29,139 @@ static_assert(sizeof kLatinAdditional - 1 == 0x100);
 // Letters without a decomposition, spelled the way names are usually written in ASCII.
 const char* spelled(char32_t c) {
   switch (c) {
-    case 0x0110: case 0x0189: case 0x018A: case 0x018B: return "D";
-    case 0x0111: case 0x018C: return "d";
-    case 0x0126: return "H";
-    case 0x0127: return "h";
-    case 0x0131: case 0x0268: return "i";
-    case 0x0196: case 0x0197: return "I";
-    case 0x0132: return "IJ";
-    case 0x0133: return "ij";
-    case 0x0138: return "k";
-    case 0x013F: case 0x0141: return "L";
-    case 0x0140: case 0x0142: case 0x019A: return "l";
-    case 0x0149: return "'n";
-    case 0x014A: return "Ng";
-    case 0x014B: return "ng";
-    case 0x0166: case 0x01AC: case 0x01AE: return "T";
-    case 0x0167: case 0x01AB: case 0x01AD: return "t";
-    case 0x017F: return "s";
-    case 0x0180: return "b";
-    case 0x0181: return "B";
-    case 0x0187: return "C";
-    case 0x0188: return "c";
-    case 0x018E: case 0x0190: return "E";
-    case 0x01DD: case 0x025B: return "e";
-    case 0x018F: return "A";
-    case 0x0259: return "a";
-    case 0x0191: return "F";
-    case 0x0193: case 0x01E4: return "G";
-    case 0x01E5: return "g";
-    case 0x0198: return "K";
-    case 0x0199: return "k";
-    case 0x019D: return "N";
-    case 0x019E: return "n";
-    case 0x019F: return "O";
-    case 0x01A4: return "P";
-    case 0x01A5: return "p";
-    case 0x01B2: return "V";
-    case 0x01B3: return "Y";
-    case 0x01B4: return "y";
-    case 0x01B5: return "Z";
-    case 0x01B6: return "z";
-    case 0x01C4: return "DZ";
-    case 0x01C5: return "Dz";
-    case 0x01C6: return "dz";
-    case 0x01C7: return "LJ";
-    case 0x01C8: return "Lj";
-    case 0x01C9: return "lj";
-    case 0x01CA: return "NJ";
-    case 0x01CB: return "Nj";
-    case 0x01CC: return "nj";
-    case 0x01E2: return "AE";
-    case 0x01E3: return "ae";
-    case 0x1E9E: return "SS";
-    case 0x02BB: case 0x02BC: case 0x02BE: case 0x02BF: case 0x2032: return "'";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2212: return "-";
-    default: return nullptr;
+    case 0x0110:
+    case 0x0189:
+    case 0x018A:
+    case 0x018B:
+      return "D";
+    case 0x0111:
+    case 0x018C:
+      return "d";
+    case 0x0126:
+      return "H";
+    case 0x0127:
+      return "h";
+    case 0x0131:
+    case 0x0268:
+      return "i";
+    case 0x0196:
+    case 0x0197:
+      return "I";
+    case 0x0132:
+      return "IJ";
+    case 0x0133:
+      return "ij";
+    case 0x0138:
+      return "k";
+    case 0x013F:
+    case 0x0141:
+      return "L";
+    case 0x0140:
+    case 0x0142:
+    case 0x019A:
+      return "l";
+    case 0x0149:
+      return "'n";
+    case 0x014A:
+      return "Ng";
+    case 0x014B:
+      return "ng";
+    case 0x0166:
+    case 0x01AC:
+    case 0x01AE:
+      return "T";
+    case 0x0167:
+    case 0x01AB:
+    case 0x01AD:
+      return "t";
+    case 0x017F:
+      return "s";
+    case 0x0180:
+      return "b";
+    case 0x0181:
+      return "B";
+    case 0x0187:
+      return "C";
+    case 0x0188:
+      return "c";
+    case 0x018E:
+    case 0x0190:
+      return "E";
+    case 0x01DD:
+    case 0x025B:
+      return "e";
+    case 0x018F:
+      return "A";
+    case 0x0259:
+      return "a";
+    case 0x0191:
+      return "F";
+    case 0x0193:
+    case 0x01E4:
+      return "G";
+    case 0x01E5:
+      return "g";
+    case 0x0198:
+      return "K";
+    case 0x0199:
+      return "k";
+    case 0x019D:
+      return "N";
+    case 0x019E:
+      return "n";
+    case 0x019F:
+      return "O";
+    case 0x01A4:
+      return "P";
+    case 0x01A5:
+      return "p";
+    case 0x01B2:
+      return "V";
+    case 0x01B3:
+      return "Y";
+    case 0x01B4:
+      return "y";
+    case 0x01B5:
+      return "Z";
+    case 0x01B6:
+      return "z";
+    case 0x01C4:
+      return "DZ";
+    case 0x01C5:
+      return "Dz";
+    case 0x01C6:
+      return "dz";
+    case 0x01C7:
+      return "LJ";
+    case 0x01C8:
+      return "Lj";
+    case 0x01C9:
+      return "lj";
+    case 0x01CA:
+      return "NJ";
+    case 0x01CB:
+      return "Nj";
+    case 0x01CC:
+      return "nj";
+    case 0x01E2:
+      return "AE";
+    case 0x01E3:
+      return "ae";
+    case 0x1E9E:
+      return "SS";
+    case 0x02BB:
+    case 0x02BC:
+    case 0x02BE:
+    case 0x02BF:
+    case 0x2032:
+      return "'";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2212:
+      return "-";
+    default:
+      return nullptr;
   }
 }
 
@@ -91,12 +169,14 @@ const char* spelled(char32_t c) {
 unsigned char ansi_byte(char32_t c) {
   static const std::array<char32_t, 256> table = [] {
     std::array<char32_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = platform::ansi_code_point(static_cast<unsigned char>(b));
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<std::size_t>(b)] = platform::ansi_code_point(static_cast<unsigned char>(b));
     return t;
   }();
   if (c < 0x80) return static_cast<unsigned char>(c);
   for (int b = 0x80; b < 256; ++b)
-    if (table[static_cast<std::size_t>(b)] == c && c != 0xFFFD) return static_cast<unsigned char>(b);
+    if (table[static_cast<std::size_t>(b)] == c && c != 0xFFFD)
+      return static_cast<unsigned char>(b);
   return 0;
 }
 

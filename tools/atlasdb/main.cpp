@@ -47,17 +47,20 @@ int main(int argc, char** argv) {
   const auto parsed = std::chrono::steady_clock::now();
   velmo::atlasdb::AtlasBuildReport report;
   if (!velmo::atlasdb::build_atlas(source, argv[1], argv[2], report, error) || sink.errors > 0) {
-    std::fprintf(stderr, "%s\n", error.empty() ? "the location database was not built" : error.c_str());
+    std::fprintf(stderr, "%s\n",
+                 error.empty() ? "the location database was not built" : error.c_str());
     return 1;
   }
   const auto done = std::chrono::steady_clock::now();
   const double read_s = std::chrono::duration<double>(parsed - start).count();
   const double total_s = std::chrono::duration<double>(done - start).count();
-  std::printf("%s: %d places, %d countries, %d states; %d characters transliterated, %d dropped; "
-              "index height %d; read in %.2f s, built in %.2f s\n",
-              argv[1], report.places, report.countries, report.states, source.counts.transliterated,
-              source.counts.dropped, report.index_height, read_s, total_s);
+  std::printf(
+      "%s: %d places, %d countries, %d states; %d characters transliterated, %d dropped; "
+      "index height %d; read in %.2f s, built in %.2f s\n",
+      argv[1], report.places, report.countries, report.states, source.counts.transliterated,
+      source.counts.dropped, report.index_height, read_s, total_s);
   if (sink.warnings > 0)
-    std::printf("%d names did not fit their pick list (more than 2200 in one list)\n", sink.warnings);
+    std::printf("%d names did not fit their pick list (more than 2200 in one list)\n",
+                sink.warnings);
   return 0;
 }

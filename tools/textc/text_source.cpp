@@ -189,23 +189,23 @@ void Encoder::command(std::string_view content) {
   std::string_view c = trim_left(content);
   while (!c.empty() && is_blank(c.back())) c.remove_suffix(1);
   if (c.substr(0, 7) == "columns") {
-    std::string spec(c.substr(7));
-    std::replace(spec.begin(), spec.end(), ':', ' ');
+    std::string layout(c.substr(7));
+    std::replace(layout.begin(), layout.end(), ':', ' ');
     std::vector<long> numbers;
     std::size_t i = 0;
     bool bad = false;
-    while (i < spec.size()) {
-      while (i < spec.size() && is_blank(spec[i])) ++i;
-      if (i >= spec.size()) break;
+    while (i < layout.size()) {
+      while (i < layout.size() && is_blank(layout[i])) ++i;
+      if (i >= layout.size()) break;
       std::size_t j = i;
-      if (spec[j] == '-') ++j;
+      if (layout[j] == '-') ++j;
       std::size_t digits = j;
-      while (j < spec.size() && std::isdigit(static_cast<unsigned char>(spec[j]))) ++j;
-      if (j == digits || j - digits > 4 || (j < spec.size() && !is_blank(spec[j]))) {
+      while (j < layout.size() && std::isdigit(static_cast<unsigned char>(layout[j]))) ++j;
+      if (j == digits || j - digits > 4 || (j < layout.size() && !is_blank(layout[j]))) {
         bad = true;
         break;
       }
-      numbers.push_back(std::stol(spec.substr(i, j - i)));
+      numbers.push_back(std::stol(layout.substr(i, j - i)));
       i = j;
     }
     if (bad || numbers.size() < 2 || numbers.size() > 11) {

@@ -35,7 +35,8 @@ chart::BIRTH_REC person(const std::string& name, int hour = 10) {
   return b;
 }
 
-LOCATION_REC place(const std::string& country, const std::string& state, const std::string& location, int lat = 40) {
+LOCATION_REC place(const std::string& country, const std::string& state,
+                   const std::string& location, int lat = 40) {
   LOCATION_REC p;
   p.country = country;
   p.state = state;
@@ -123,7 +124,8 @@ TEST_F(DbTest, PickListBlockOfTwoNames) {
   PICK_LIST list(kBirthPickCapacity);
   list.add("AB");
   list.add("ABCD");
-  const std::vector<std::uint8_t> expected = {2, 0, 6, 0, 'A', 'B', ' ', ' ', ' ', 0, 'A', 'B', 'C', 'D', ' ', 0};
+  const std::vector<std::uint8_t> expected = {2,   0, 6,   0,   'A', 'B', ' ', ' ',
+                                              ' ', 0, 'A', 'B', 'C', 'D', ' ', 0};
   EXPECT_EQ(list.encode(), expected);
   const std::string path = dir_ + "/T.LST";
   testing::write_bytes(path, expected);
@@ -171,7 +173,8 @@ void fill_places(LOCATION_DB& db) {
        {place("Guinea", "Conakry", "Conakry"), place("Guinea-Bissau", "Bissau", "Bissau"),
         place("Guinea-Bissau", "Gabu", "Gabu"), place("USA", "New York", "Albany"),
         place("USA", "New York", "New York"), place("USA", "New York", "New York Mills"),
-        place("USA", "Ohio", "Dayton"), place("USA", "Ohio", "Akron"), place("Monaco", "", "Monaco")}) {
+        place("USA", "Ohio", "Dayton"), place("USA", "Ohio", "Akron"),
+        place("Monaco", "", "Monaco")}) {
     LOCATION_REC copy = p;
     ASSERT_EQ(db.add(copy), 0) << p.location;
   }
@@ -212,7 +215,8 @@ TEST_F(DbTest, LocationPickListsFindEachCountrysStatesAndEachStatesPlaces) {
   EXPECT_EQ(states("Guinea-Bissau"), (std::vector<std::string>{"Bissau", "Gabu"}));
   EXPECT_EQ(states("usa"), (std::vector<std::string>{"New York", "Ohio"}));
   EXPECT_EQ(states("Monaco"), (std::vector<std::string>{""}));
-  EXPECT_EQ(places("USA", "New York"), (std::vector<std::string>{"Albany", "New York", "New York Mills"}));
+  EXPECT_EQ(places("USA", "New York"),
+            (std::vector<std::string>{"Albany", "New York", "New York Mills"}));
   EXPECT_EQ(places("USA", "Ohio"), (std::vector<std::string>{"Akron", "Dayton"}));
   EXPECT_EQ(places("Monaco", ""), (std::vector<std::string>{"Monaco"}));
   testing::clear_boxes();
@@ -366,7 +370,8 @@ TEST_F(DbTest, TheShippedLocationDatabaseIsCopiedOnceIntoAnEmptyFolder) {
     LOCATION_REC added = place("USA", "Ohio", "Toledo");
     ASSERT_EQ(db.add(added), 0) << "the user's copy takes new places";
   }
-  EXPECT_EQ(install_location_database(user, main), InstallResult::kNothingToDo) << "the user's own file stays";
+  EXPECT_EQ(install_location_database(user, main), InstallResult::kNothingToDo)
+      << "the user's own file stays";
   LOCATION_DB db(user);
   ASSERT_EQ(db.open(), 0);
   LOCATION_REC got;

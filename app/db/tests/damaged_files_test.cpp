@@ -97,7 +97,8 @@ TEST_F(DamagedFiles, IndexFilesThatCannotBeOpened) {
       {"height 0", [](auto& b) { put16(b, 516, 0); }},
       {"height 40", [](auto& b) { put16(b, 516, 40); }},
       {"height 1 over an inner root", [](auto& b) { put16(b, 516, 1); }},
-      {"key without its end", [](auto& b) { std::fill(b.begin() + 10, b.begin() + 10 + testing::le16(b, 4), 'x'); }},
+      {"key without its end",
+       [](auto& b) { std::fill(b.begin() + 10, b.begin() + 10 + testing::le16(b, 4), 'x'); }},
       {"free list loops", [freed](auto& b) { put32(b, freed, static_cast<std::int32_t>(freed)); }},
       {"free list leaves the file", [freed](auto& b) { put32(b, freed, 518 + 512 * 7777); }},
       {"free list reaches a node in use", [this](auto& b) { put32(b, 512, some_node()); }},
@@ -111,7 +112,8 @@ TEST_F(DamagedFiles, IndexFilesThatCannotBeOpened) {
     KEYED_INDEX index;
     EXPECT_EQ(index.open(ndx(), false), -1);
     EXPECT_FALSE(index.is_open());
-    EXPECT_TRUE(reported_with_path(ndx())) << (testing::box_texts().empty() ? "no box" : testing::box_texts()[0]);
+    EXPECT_TRUE(reported_with_path(ndx()))
+        << (testing::box_texts().empty() ? "no box" : testing::box_texts()[0]);
     KeyRecordDb db(dir_);
     EXPECT_EQ(db.open(), -1);
     EXPECT_EQ(db.get(key_of(1)), -1);
@@ -127,13 +129,21 @@ TEST_F(DamagedFiles, NodesDamagedBelowTheRootFailTheOperationsThatMeetThem) {
   } cases[] = {
       {"bytes in use above 502", [node](auto& b) { put16(b, node + 4, 503); }},
       {"bytes in use 65535", [node](auto& b) { put16(b, node + 4, 65535); }},
-      {"child beyond the file", [node](auto& b) {
-         if (testing::le32(b, node + 6) == -1) put32(b, node + 10, 518 + 512 * 900);
-         else put32(b, node + 6, 518 + 512 * 900);
+      {"child beyond the file",
+       [node](auto& b) {
+         if (testing::le32(b, node + 6) == -1)
+           put32(b, node + 10, 518 + 512 * 900);
+         else
+           put32(b, node + 6, 518 + 512 * 900);
        }},
-      {"names another position", [node](auto& b) { put32(b, node, 518); put32(b, 518, 1030); }},
+      {"names another position",
+       [node](auto& b) {
+         put32(b, node, 518);
+         put32(b, 518, 1030);
+       }},
       {"marked freed", [node](auto& b) { put32(b, node + 6, -2); }},
-      {"leaf entry with a child", [node](auto& b) { put32(b, node + 10, static_cast<std::int32_t>(node)); }},
+      {"leaf entry with a child",
+       [node](auto& b) { put32(b, node + 10, static_cast<std::int32_t>(node)); }},
       {"cut off", [node](auto& b) { b.resize(node + 100); }},
   };
   for (const Case& c : cases) {

@@ -38,14 +38,16 @@ Outcome velmo(const std::string& args) {
 
 TEST(VelmoDb, TheInstalledAtlasKnowsNewYork) {
   const std::string main = velmo::testing::build_data_directory();
-  if (!velmo::platform::file_exists(main + "/NLOCATIN.DAT")) GTEST_SKIP() << "the atlas is not in " << main;
+  if (!velmo::platform::file_exists(main + "/NLOCATIN.DAT"))
+    GTEST_SKIP() << "the atlas is not in " << main;
   // The default folder is the user's data folder, which gets the shipped database first.
   const Outcome r = velmo("db location get USA 'New York' 'New York'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("40N43"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("74W00"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Eastern Standard"), std::string::npos) << r.out;
-  EXPECT_TRUE(velmo::platform::file_exists(velmo::platform::user_data_directory() + "/NLOCATIN.DAT"));
+  EXPECT_TRUE(
+      velmo::platform::file_exists(velmo::platform::user_data_directory() + "/NLOCATIN.DAT"));
   const Outcome j = velmo("db --json location get usa 'new york' 'new york'");
   ASSERT_EQ(j.status, 0);
   const auto place = nlohmann::json::parse(j.out);
@@ -81,7 +83,10 @@ TEST(VelmoDb, PersonsGoInAndOutAsJson) {
   EXPECT_EQ(velmo("db " + db + " birth get " + quoted("Jos\xC3\xA9 Mart\xC3\xAD")).status, 1);
   EXPECT_EQ(velmo("db " + db + " birth add " + quoted("{\"name\": 5}")).status, 1);
   EXPECT_EQ(velmo("db " + db + " birth add " + quoted("not json")).status, 1);
-  EXPECT_EQ(velmo("db " + db + " location add " + quoted(R"({"country":"X","location":"Y","latitude":"95N00"})")).status, 1);
+  EXPECT_EQ(velmo("db " + db + " location add " +
+                  quoted(R"({"country":"X","location":"Y","latitude":"95N00"})"))
+                .status,
+            1);
 }
 
 }  // namespace

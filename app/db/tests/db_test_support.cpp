@@ -18,7 +18,8 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void copy_file(const std::string& from, const std::string& to) {
@@ -46,7 +47,9 @@ void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
 }
 
 void put32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b.at(at + static_cast<std::size_t>(i)) =
+        static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 
 std::vector<std::uint8_t> key_record(const std::string& key, int length) {
@@ -65,11 +68,14 @@ KeyRecordDb::KeyRecordDb(const std::string& dir, const std::string& base)
 std::optional<std::string> KeyRecordDb::make_key(std::span<const std::uint8_t> record) const {
   if (record.size() < 5) return std::nullopt;
   std::string key;
-  for (std::size_t i = 4; i < record.size() && record[i]; ++i) key.push_back(static_cast<char>(record[i]));
+  for (std::size_t i = 4; i < record.size() && record[i]; ++i)
+    key.push_back(static_cast<char>(record[i]));
   return key;
 }
 
-std::vector<platform::Message> boxes() { return velmo::testing::recorded_messages().messages; }
+std::vector<platform::Message> boxes() {
+  return velmo::testing::recorded_messages().messages;
+}
 
 std::vector<std::string> box_texts() {
   std::vector<std::string> out;
@@ -83,6 +89,8 @@ bool shown(const std::string& text) {
   return false;
 }
 
-void clear_boxes() { velmo::testing::recorded_messages().clear(); }
+void clear_boxes() {
+  velmo::testing::recorded_messages().clear();
+}
 
 }  // namespace velmo::db::testing

@@ -18,8 +18,8 @@
 namespace velmo::db {
 namespace {
 
-using testing::KeyRecordDb;
 using testing::key_record;
+using testing::KeyRecordDb;
 
 std::string folded(std::string_view k) {
   std::string out(k);
@@ -37,7 +37,8 @@ struct Model {
 
   bool any_begins_with(std::string_view key, std::string_view except = {}) const {
     for (const auto& [f, item] : live)
-      if (begins_with(item.first, key) && (except.empty() || !keys_equal(item.first, except))) return true;
+      if (begins_with(item.first, key) && (except.empty() || !keys_equal(item.first, except)))
+        return true;
     return false;
   }
   bool has(std::string_view key) const { return live.count(folded(key)) != 0; }
@@ -45,7 +46,8 @@ struct Model {
 
 class Harness {
  public:
-  Harness(const std::string& dir, const std::string& base, unsigned seed) : db_(dir, base), rng_(seed) {
+  Harness(const std::string& dir, const std::string& base, unsigned seed)
+      : db_(dir, base), rng_(seed) {
     EXPECT_EQ(db_.open(), 0);
   }
 
@@ -56,11 +58,13 @@ class Harness {
     std::string k;
     if (kind(rng_) < 6) {
       const int n = std::uniform_int_distribution<int>(1, 9)(rng_);
-      for (int i = 0; i < n; ++i) k.push_back(kShort[std::uniform_int_distribution<int>(0, 7)(rng_)]);
+      for (int i = 0; i < n; ++i)
+        k.push_back(kShort[std::uniform_int_distribution<int>(0, 7)(rng_)]);
     } else {
       const int n = std::uniform_int_distribution<int>(40, 101)(rng_);
       k = "long-";
-      while (static_cast<int>(k.size()) < n) k.push_back(static_cast<char>('a' + std::uniform_int_distribution<int>(0, 25)(rng_)));
+      while (static_cast<int>(k.size()) < n)
+        k.push_back(static_cast<char>('a' + std::uniform_int_distribution<int>(0, 25)(rng_)));
       if (std::uniform_int_distribution<int>(0, 3)(rng_) == 0) k[5] = '\x01';
     }
     return k;
@@ -105,7 +109,8 @@ class Harness {
       }
     } else if (op < 70) {
       const std::string old_key = some_live_key();
-      std::string new_key = std::uniform_int_distribution<int>(0, 2)(rng_) == 0 ? old_key : random_key();
+      std::string new_key =
+          std::uniform_int_distribution<int>(0, 2)(rng_) == 0 ? old_key : random_key();
       const int len = random_length(new_key);
       const auto before = model_.live.at(folded(old_key));
       const bool in_place = keys_equal(new_key, old_key) && len == before.second;
@@ -125,7 +130,8 @@ class Harness {
       ASSERT_EQ(db_.remove(k), 0) << "step " << i << " delete " << k;
       model_.live.erase(folded(k));
     } else if (op < 97) {
-      const std::string k = std::uniform_int_distribution<int>(0, 1)(rng_) ? some_live_key() : random_key();
+      const std::string k =
+          std::uniform_int_distribution<int>(0, 1)(rng_) ? some_live_key() : random_key();
       const int r = db_.get(k);
       if (model_.has(k)) {
         ASSERT_EQ(r, 0) << "step " << i << " get " << k;
@@ -175,7 +181,8 @@ class Harness {
     const auto data = testing::file_bytes(db_.data_path());
     std::set<std::int32_t> used;
     for (const auto& e : report.entries) {
-      ASSERT_EQ(e.record_length, model_.live.at(folded(e.key)).second) << "step " << i << " " << e.key;
+      ASSERT_EQ(e.record_length, model_.live.at(folded(e.key)).second)
+          << "step " << i << " " << e.key;
       ASSERT_LE(static_cast<std::size_t>(e.record_position + e.record_length), data.size());
       ASSERT_EQ(testing::le16(data, static_cast<std::size_t>(e.record_position)), e.record_length);
       ASSERT_EQ(testing::le16(data, static_cast<std::size_t>(e.record_position) + 2), 0);
@@ -185,11 +192,13 @@ class Harness {
     for (int s = 0; s < fs.count(); ++s) {
       const auto& slot = fs.slots()[static_cast<std::size_t>(s)];
       if (slot.taken) continue;
-      ASSERT_EQ(used.count(slot.position), 0u) << "step " << i << ": a free slot holds a live record";
+      ASSERT_EQ(used.count(slot.position), 0u)
+          << "step " << i << ": a free slot holds a live record";
       ASSERT_EQ(testing::le16(data, static_cast<std::size_t>(slot.position)), slot.length);
       ASSERT_EQ(testing::le16(data, static_cast<std::size_t>(slot.position) + 2), 1);
       if (s > 0) {
-        ASSERT_LE(fs.slots()[static_cast<std::size_t>(s) - 1].length, slot.length) << "slots sorted by length";
+        ASSERT_LE(fs.slots()[static_cast<std::size_t>(s) - 1].length, slot.length)
+            << "slots sorted by length";
       }
     }
   }

@@ -68,7 +68,8 @@ TEST_F(KeyedDbTest, KeysDifferingOnlyInCaseAreOne) {
 TEST_F(KeyedDbTest, AnEqualKeyWinsOverLongerOnes) {
   // Inserted in this order both keys are accepted; the shorter must still be found itself.
   ASSERT_EQ(db_->add(key_record("New York"), "New York"), 0);
-  for (const char* k : {"New York Mills", "New Yorker", "New York City"}) ASSERT_EQ(db_->add(key_record(k), k), 0);
+  for (const char* k : {"New York Mills", "New Yorker", "New York City"})
+    ASSERT_EQ(db_->add(key_record(k), k), 0);
   ASSERT_EQ(db_->get("new york"), 0);
   EXPECT_EQ(stored_key(), "New York");
   ASSERT_EQ(db_->remove("New York"), 0);
@@ -103,7 +104,8 @@ TEST_F(KeyedDbTest, ARecordInLargerFreeSpaceKeepsTheSpaceLength) {
   const auto data = file_bytes(dir_ + "/TEST.DAT");
   EXPECT_EQ(le16(data, static_cast<std::size_t>(freed)), 120) << "length field";
   EXPECT_EQ(le16(data, static_cast<std::size_t>(freed) + 2), 0) << "live";
-  EXPECT_TRUE(std::all_of(data.begin() + freed + 100, data.begin() + freed + 120, [](std::uint8_t c) { return c == 0; }));
+  EXPECT_TRUE(std::all_of(data.begin() + freed + 100, data.begin() + freed + 120,
+                          [](std::uint8_t c) { return c == 0; }));
   EXPECT_EQ(le16(data, 0), 0) << "the list's only slot was taken";
   ASSERT_EQ(db_->open(), 0);
   ASSERT_EQ(db_->get("small"), 0);
@@ -112,7 +114,9 @@ TEST_F(KeyedDbTest, ARecordInLargerFreeSpaceKeepsTheSpaceLength) {
 
 TEST_F(KeyedDbTest, FreeSpaceIsTakenBestFitAndTheListHoldsTwenty) {
   const int lengths[] = {60, 40, 80, 50};
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(db_->add(key_record("r" + std::to_string(i), lengths[i]), "r" + std::to_string(i)), 0);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(db_->add(key_record("r" + std::to_string(i), lengths[i]), "r" + std::to_string(i)),
+              0);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(db_->remove("r" + std::to_string(i)), 0);
   const auto& slots = db_->free_space().slots();
   ASSERT_EQ(db_->free_space().count(), 4);
@@ -121,7 +125,8 @@ TEST_F(KeyedDbTest, FreeSpaceIsTakenBestFitAndTheListHoldsTwenty) {
   ASSERT_EQ(db_->add(key_record("fits", 46), "fits"), 0);
   EXPECT_EQ(db_->current_entry().record_length, 50) << "the smallest space that fits";
   // More than 20 deleted records: the space beyond is forgotten, not overflowing the list.
-  for (int i = 0; i < 30; ++i) ASSERT_EQ(db_->add(key_record("m" + std::to_string(i), 200), "m" + std::to_string(i)), 0);
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(db_->add(key_record("m" + std::to_string(i), 200), "m" + std::to_string(i)), 0);
   for (int i = 0; i < 30; ++i) ASSERT_EQ(db_->remove("m" + std::to_string(i)), 0);
   EXPECT_EQ(db_->free_space().count(), 20);
 }
@@ -130,13 +135,15 @@ TEST_F(KeyedDbTest, ReplaceInPlaceOrElsewhere) {
   ASSERT_EQ(db_->add(key_record("Ann", 60), "Ann"), 0);
   const std::int32_t at = db_->current_entry().record_position;
   ASSERT_EQ(db_->replace(key_record("ANN", 60), "Ann", "ANN"), 0);
-  EXPECT_EQ(db_->current_entry().record_position, at) << "same key, same length: rewritten in place";
+  EXPECT_EQ(db_->current_entry().record_position, at)
+      << "same key, same length: rewritten in place";
   EXPECT_EQ(db_->free_space().count(), 0);
   ASSERT_EQ(db_->replace(key_record("Anne", 60), "ANN", "Anne"), 0);
   EXPECT_NE(db_->current_entry().record_position, at);
   ASSERT_EQ(db_->free_space().count(), 1);
   EXPECT_EQ(db_->free_space().slots()[0].position, at) << "the old space is offered for reuse";
-  EXPECT_EQ(le16(file_bytes(dir_ + "/TEST.DAT"), static_cast<std::size_t>(at) + 2), 1) << "old record deleted";
+  EXPECT_EQ(le16(file_bytes(dir_ + "/TEST.DAT"), static_cast<std::size_t>(at) + 2), 1)
+      << "old record deleted";
   EXPECT_EQ(db_->get("Ann"), 0) << "Anne begins with Ann";
   EXPECT_EQ(stored_key(), "Anne");
   // A new key that only begins the old one is accepted.
@@ -180,7 +187,8 @@ TEST_F(KeyedDbTest, RebuildStopsAtARecordLengthOutsideTheLimits) {
 }
 
 TEST_F(KeyedDbTest, RebuildIndexesEveryLiveRecordAndFreesTheDeleted) {
-  for (int i = 0; i < 300; ++i) ASSERT_EQ(db_->add(key_record(person_key(i), 30 + 2 * (i % 100)), person_key(i)), 0);
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(db_->add(key_record(person_key(i), 30 + 2 * (i % 100)), person_key(i)), 0);
   for (int i = 0; i < 300; i += 3) ASSERT_EQ(db_->remove(person_key(i)), 0);
   ASSERT_EQ(db_->close(), 0);
   platform::CancelAfter cancel(5);
@@ -203,18 +211,22 @@ TEST_F(KeyedDbTest, MergeAddsOnlyNewKeysAndAppendsTheirRecords) {
   {
     KeyRecordDb other(other_dir);
     ASSERT_EQ(other.open(), 0);
-    for (const char* k : {"alpha", "delta", "gamma", "epsilon"}) ASSERT_EQ(other.add(key_record(k, 60), k), 0);
+    for (const char* k : {"alpha", "delta", "gamma", "epsilon"})
+      ASSERT_EQ(other.add(key_record(k, 60), k), 0);
     ASSERT_EQ(other.remove("epsilon"), 0);
     ASSERT_EQ(other.close(), 0);
   }
   const auto size_before = testing::file_size(dir_ + "/TEST.DAT");
   platform::NullProgress progress;
-  const FileChooser choose = [&](const char* title, const char* filter) -> std::optional<std::string> {
+  const FileChooser choose = [&](const char* title,
+                                 const char* filter) -> std::optional<std::string> {
     EXPECT_STREQ(title, "Birth Database File To Merge");
     EXPECT_STREQ(filter, "*.*");
     return other_dir + "/TEST.DAT";
   };
-  ASSERT_EQ(db_->merge("...MERGING BIRTH DATABASE...", "Birth Database File To Merge", choose, progress), 0);
+  ASSERT_EQ(
+      db_->merge("...MERGING BIRTH DATABASE...", "Birth Database File To Merge", choose, progress),
+      0);
   EXPECT_EQ(testing::file_size(dir_ + "/TEST.DAT"), size_before + 60) << "only delta";
   ASSERT_EQ(db_->open(), 0);
   ASSERT_EQ(db_->get("delta"), 0);
@@ -227,11 +239,16 @@ TEST_F(KeyedDbTest, MergeAddsOnlyNewKeysAndAppendsTheirRecords) {
   ASSERT_EQ(db_->merge("...", "Birth Database File To Merge", choose, progress), 0);
   EXPECT_EQ(testing::file_size(dir_ + "/TEST.DAT"), size_before + 60);
   // Its own data file: nothing new either, and the scan ends.
-  const FileChooser self = [&](const char*, const char*) -> std::optional<std::string> { return dir_ + "/TEST.DAT"; };
+  const FileChooser self = [&](const char*, const char*) -> std::optional<std::string> {
+    return dir_ + "/TEST.DAT";
+  };
   ASSERT_EQ(db_->merge("...", "x", self, progress), 0);
   EXPECT_EQ(testing::file_size(dir_ + "/TEST.DAT"), size_before + 60);
   // Nothing chosen: nothing happens.
-  ASSERT_EQ(db_->merge("...", "x", [](const char*, const char*) { return std::optional<std::string>{}; }, progress), 0);
+  ASSERT_EQ(db_->merge(
+                "...", "x", [](const char*, const char*) { return std::optional<std::string>{}; },
+                progress),
+            0);
 }
 
 // The index header and the cached nodes reach the disk only at Close: a copy of the files taken
@@ -279,7 +296,8 @@ TEST_F(KeyedDbTest, AProcessKilledBetweenOperationsLosesNoRecord) {
   for (const auto& e : r.entries) found.insert(e.key);
   EXPECT_EQ(found, live);
   // New records after the rebuild never take the space of live ones.
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(after.add(key_record("new-" + person_key(i), 40), "new-" + person_key(i)), 0);
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(after.add(key_record("new-" + person_key(i), 40), "new-" + person_key(i)), 0);
   for (const auto& k : live) {
     ASSERT_EQ(after.get(k), 0) << k;
     EXPECT_EQ(after.make_key(after.record()), k);

@@ -104,7 +104,8 @@ TEST_F(IndexTest, KeysAreTheSameWhateverTheirCase) {
 
 TEST_F(IndexTest, PrefixRule) {
   ASSERT_EQ(index_.insert(entry("YORKTOWN", 500)), 1);
-  EXPECT_EQ(index_.insert(entry("york")), 0) << "a stored key that begins with the new one refuses it";
+  EXPECT_EQ(index_.insert(entry("york")), 0)
+      << "a stored key that begins with the new one refuses it";
   INDEX_ENTRY probe;
   probe.key = "YORK";
   ASSERT_EQ(index_.find(probe), 1);
@@ -122,7 +123,8 @@ TEST_F(IndexTest, PrefixRule) {
   ASSERT_EQ(index_.insert(entry("\xE9t\xE9")), 1);
   ASSERT_EQ(index_.insert(entry("A B")), 1);
   ASSERT_EQ(index_.insert(entry("AB")), 1);
-  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"A B", "AB", "YORK", "YORKTOWN", "YORKTOWNSHIP", "\xE9t\xE9"}));
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"A B", "AB", "YORK", "YORKTOWN",
+                                                       "YORKTOWNSHIP", "\xE9t\xE9"}));
   expect_sound();
 }
 
@@ -234,7 +236,8 @@ TEST_F(IndexTest, RightmostLeafMergesIntoItsLeftSibling) {
 }
 
 TEST_F(IndexTest, DeletingAnInnerEntryTakesItsSuccessor) {
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(index_.insert(entry(key20(i % 100, static_cast<char>('a' + i / 100)))), 1);
+  for (int i = 0; i < 200; ++i)
+    ASSERT_EQ(index_.insert(entry(key20(i % 100, static_cast<char>('a' + i / 100)))), 1);
   ASSERT_GE(index_.height(), 2);
   const std::string separator(index_.root().key_at(0));
   ASSERT_EQ(index_.remove(entry(separator)), 1);

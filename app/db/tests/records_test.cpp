@@ -50,12 +50,12 @@ TEST(LocationRecord, ThreeLetterCountryEmptyStateOneLetterPlaceIs38Bytes) {
   p.zone_minutes = 0;
   const auto r = encode_location_record(p);
   const std::vector<std::uint8_t> expected = {
-      38, 0, 0, 0,              // length, live
-      74, 0, 0, 0, 'W', 0,      // longitude
-      40, 0, 43, 0, 'N', 0,     // latitude
-      2, 0, 0, 0, 5, 0, 0, 0,   // zone, special code, hours, minutes
-      0, 0, 0, 0, 0,            // zero
-      'U', 'S', 'A', 0, 0, 'X', 0, 0, 0};
+      38,  0,   0,   0,                  // length, live
+      74,  0,   0,   0, 'W', 0,          // longitude
+      40,  0,   43,  0, 'N', 0,          // latitude
+      2,   0,   0,   0, 5,   0,   0, 0,  // zone, special code, hours, minutes
+      0,   0,   0,   0, 0,               // zero
+      'U', 'S', 'A', 0, 0,   'X', 0, 0, 0};
   EXPECT_EQ(r, expected);
   EXPECT_EQ(location_record_key(r), std::string("USA\x01\x01X"));
   LOCATION_REC back;
@@ -73,18 +73,21 @@ TEST(LocationRecord, LengthIs34PlusTheNamesRoundedUpToEven) {
     const char* state;
     const char* location;
     std::size_t length;
-  } cases[] = {{"USA", "", "X", 38}, {"USA", "NY", "X", 40}, {"USA", "NY", "XY", 42}, {"AB", "", "X", 38}};
+  } cases[] = {
+      {"USA", "", "X", 38}, {"USA", "NY", "X", 40}, {"USA", "NY", "XY", 42}, {"AB", "", "X", 38}};
   for (const auto& c : cases) {
     LOCATION_REC p;
     p.country = c.country;
     p.state = c.state;
     p.location = c.location;
-    EXPECT_EQ(encode_location_record(p).size(), c.length) << c.country << "/" << c.state << "/" << c.location;
+    EXPECT_EQ(encode_location_record(p).size(), c.length)
+        << c.country << "/" << c.state << "/" << c.location;
   }
 }
 
 TEST(LocationRecord, KeyDropsTrailingBlanksOfEachPart) {
-  EXPECT_EQ(location_key("USA  ", "New York ", "New York"), std::string("USA\x01New York\x01New York"));
+  EXPECT_EQ(location_key("USA  ", "New York ", "New York"),
+            std::string("USA\x01New York\x01New York"));
 }
 
 TEST(BirthRecord, WithoutRectificationIs92BytesWithNamesAt69) {
@@ -175,8 +178,10 @@ TEST(BirthRecord, DamagedRecordsAreRefused) {
   EXPECT_FALSE(decode_birth_record(bad_flag, back, nullptr));
   auto claims_rect = r;
   claims_rect[4] = 1;  // names would start at 94, where there are none
-  EXPECT_FALSE(decode_birth_record(std::vector<std::uint8_t>(claims_rect.begin(), claims_rect.begin() + 90), back, nullptr));
-  EXPECT_FALSE(decode_birth_record(std::vector<std::uint8_t>(r.begin(), r.begin() + 40), back, nullptr));
+  EXPECT_FALSE(decode_birth_record(
+      std::vector<std::uint8_t>(claims_rect.begin(), claims_rect.begin() + 90), back, nullptr));
+  EXPECT_FALSE(
+      decode_birth_record(std::vector<std::uint8_t>(r.begin(), r.begin() + 40), back, nullptr));
 }
 
 TEST(LocationRec, Is130BytesInItsFieldOrder) {
@@ -218,22 +223,23 @@ TEST(TimeZones, GmtOffsetOfZoneAndSpecialCode) {
     int hours;
     int minutes;
   } cases[] = {
-      {2, 2, 4, 0},     // Eastern Standard, Daylight Savings
-      {2, 0, 5, 0},     // Eastern Standard, Standard Time
-      {18, 0, -5, 30},  // India: 5 h 30 min east of Greenwich
-      {18, 2, -6, 30},  // India in daylight time
-      {16, 0, -9, 30},  // S. Australia
-      {16, 4, -10, 30},
-      {7, 3, -2, 0},    // Greenwich Mean, Double British Summer
-      {8, 5, 0, 0},     // Western European, Winter Time
-      {14, 1, -13, 0},  // New Zealand, War Time
-      {6, 6, 10, 0},    // Hawaii, special code "Other" adds nothing
+      {2, 2, 4, 0},                     // Eastern Standard, Daylight Savings
+      {2, 0, 5, 0},                     // Eastern Standard, Standard Time
+      {18, 0, -5, 30},                  // India: 5 h 30 min east of Greenwich
+      {18, 2, -6, 30},                  // India in daylight time
+      {16, 0, -9, 30},                  // S. Australia
+      {16, 4, -10, 30}, {7, 3, -2, 0},  // Greenwich Mean, Double British Summer
+      {8, 5, 0, 0},                     // Western European, Winter Time
+      {14, 1, -13, 0},                  // New Zealand, War Time
+      {6, 6, 10, 0},                    // Hawaii, special code "Other" adds nothing
   };
   for (const auto& c : cases) {
     const auto off = gmt_offset(c.zone, c.special);
     ASSERT_TRUE(off.has_value());
-    EXPECT_EQ(off->hours, c.hours) << time_zone_name(c.zone) << " / " << special_code_name(c.special);
-    EXPECT_EQ(off->minutes, c.minutes) << time_zone_name(c.zone) << " / " << special_code_name(c.special);
+    EXPECT_EQ(off->hours, c.hours)
+        << time_zone_name(c.zone) << " / " << special_code_name(c.special);
+    EXPECT_EQ(off->minutes, c.minutes)
+        << time_zone_name(c.zone) << " / " << special_code_name(c.special);
   }
   EXPECT_FALSE(gmt_offset(kZoneOther, 0).has_value());
   EXPECT_STREQ(time_zone_name(2), "Eastern Standard");
@@ -258,7 +264,7 @@ TEST(TimeZones, OtherKeepsTheTypedOffsetAndOpensTheFields) {
 
 TEST(OemConversion, NamesAndPlacesBecomeAnsi) {
   chart::BIRTH_REC b = person();
-  b.name = "Fran\x87ois M\x81ller";   // OEM c-cedilla, u-umlaut
+  b.name = "Fran\x87ois M\x81ller";  // OEM c-cedilla, u-umlaut
   b.location = "Z\x81rich";
   birth_rec_oem_to_ansi(b);
   EXPECT_EQ(b.name, "Fran\xE7ois M\xFCller");
@@ -271,11 +277,15 @@ TEST(OemConversion, NamesAndPlacesBecomeAnsi) {
   EXPECT_EQ(chart::encode_birth_rec(nameless), chart::encode_birth_rec(cleared_birth_rec()));
 
   LOCATION_REC p;
-  p.country = "Espa\xA4" "a";
+  p.country =
+      "Espa\xA4"
+      "a";
   p.location = "M\xA0laga";
   p.zone_index = 8;
   location_rec_oem_to_ansi(p);
-  EXPECT_EQ(p.country, "Espa\xF1" "a");
+  EXPECT_EQ(p.country,
+            "Espa\xF1"
+            "a");
   EXPECT_EQ(p.location, "M\xE1laga");
   LOCATION_REC no_country;
   no_country.location = "X";

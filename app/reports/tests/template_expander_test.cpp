@@ -121,7 +121,7 @@ TEST(TemplateExpander, RectificationHouseSystemAndTransitLines) {
   r.time_known = 0;
   r.method = 4;
   r.time = {14, 5, 0};
-  r.angle_index = 12;
+  r.angle_index = 13;  // the engine's number of the Ascendant
   r.angle_longitude = 4 * 1800 + 15 * 60 + 7;
   const IntlFormats intl;
   // Choice segments are copied without "$" expansion.

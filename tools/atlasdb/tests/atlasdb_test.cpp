@@ -24,15 +24,32 @@ std::string ansi(const std::string& utf8, TransliterationCounts* counts = nullpt
 TEST(AtlasNames, Windows1252KeepsItsLettersAndOthersLoseTheirMarks) {
   EXPECT_EQ(ansi("Krak\xC3\xB3w"), "Krak\xF3w");
   EXPECT_EQ(ansi("Z\xC3\xBCrich"), "Z\xFCrich");
-  EXPECT_EQ(ansi("\xC5\xA0ibenik"), "\x8A" "ibenik") << "S caron is in Windows-1252";
+  EXPECT_EQ(ansi("\xC5\xA0ibenik"),
+            "\x8A"
+            "ibenik")
+      << "S caron is in Windows-1252";
   TransliterationCounts c;
-  EXPECT_EQ(ansi("\xC5\x81\xC3\xB3" "d\xC5\xBA", &c), "L\xF3" "dz");
+  EXPECT_EQ(ansi("\xC5\x81\xC3\xB3"
+                 "d\xC5\xBA",
+                 &c),
+            "L\xF3"
+            "dz");
   EXPECT_EQ(c.transliterated, 2);
-  EXPECT_EQ(ansi("\xC5\x9E" "anl\xC4\xB1" "urfa"), "Sanliurfa");
+  EXPECT_EQ(ansi("\xC5\x9E"
+                 "anl\xC4\xB1"
+                 "urfa"),
+            "Sanliurfa");
   EXPECT_EQ(ansi("H\xE1\xBB\x93 Ch\xC3\xAD Minh"), "Ho Ch\xED Minh");
-  EXPECT_EQ(ansi("\xC5\x8B" "a"), "nga");
-  EXPECT_EQ(ansi("O\xCA\xBB" "zbekiston"), "O'zbekiston");
-  EXPECT_EQ(ansi("Ba\xC5\x9F" "ak\xC5\x9F" "ehir"), "Basaksehir");
+  EXPECT_EQ(ansi("\xC5\x8B"
+                 "a"),
+            "nga");
+  EXPECT_EQ(ansi("O\xCA\xBB"
+                 "zbekiston"),
+            "O'zbekiston");
+  EXPECT_EQ(ansi("Ba\xC5\x9F"
+                 "ak\xC5\x9F"
+                 "ehir"),
+            "Basaksehir");
   EXPECT_EQ(ansi("e\xCC\x81"), "e") << "a combining mark alone is dropped";
   ansi("\xD0\x97\xD1\x83\xD1\x83\xD0\xBD\xD0\xBC\xD0\xBE\xD0\xB4", &c);
   EXPECT_EQ(c.dropped, 7);
@@ -64,9 +81,12 @@ TEST(AtlasCsv, EveryBadLineStopsWithItsLineAndReason) {
       {"USA,Ohio,Dayton,39N46,84W12,2,5,0,America/New_York\n", "has 9 fields instead of 10"},
       {",Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,1\n", "country is empty"},
       {"USA,Ohio,,39N46,84W12,2,5,0,America/New_York,1\n", "place is empty"},
-      {"USA ,Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,1\n", "country begins or ends with a blank"},
-      {"USA,Ohio," + std::string(42, 'x') + ",39N46,84W12,2,5,0,America/New_York,1\n", "longer than 41 characters"},
-      {std::string(31, 'c') + ",Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,1\n", "longer than 30 characters"},
+      {"USA ,Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,1\n",
+       "country begins or ends with a blank"},
+      {"USA,Ohio," + std::string(42, 'x') + ",39N46,84W12,2,5,0,America/New_York,1\n",
+       "longer than 41 characters"},
+      {std::string(31, 'c') + ",Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,1\n",
+       "longer than 30 characters"},
       {"USA,Ohio,Dayton,39X46,84W12,2,5,0,America/New_York,1\n", "latitude \"39X46\""},
       {"USA,Ohio,Dayton,91N00,84W12,2,5,0,America/New_York,1\n", "latitude \"91N00\""},
       {"USA,Ohio,Dayton,39N60,84W12,2,5,0,America/New_York,1\n", "latitude \"39N60\""},
@@ -74,21 +94,26 @@ TEST(AtlasCsv, EveryBadLineStopsWithItsLineAndReason) {
       {"USA,Ohio,Dayton,39N46,84N12,2,5,0,America/New_York,1\n", "longitude \"84N12\""},
       {"USA,Ohio,Dayton,39N46,84W1,2,5,0,America/New_York,1\n", "longitude \"84W1\""},
       {"USA,Ohio,Dayton,39N46,84W12,22,5,0,America/New_York,1\n", "zone_index \"22\""},
-      {"USA,Ohio,Dayton,39N46,84W12,2,6,0,America/New_York,1\n", "are not those of time zone 2 \"Eastern Standard\""},
-      {"India,Goa,Panaji,15N29,73E49,18,5,30,Asia/Kolkata,1\n", "are not those of time zone 18 \"India\" (-5,30)"},
+      {"USA,Ohio,Dayton,39N46,84W12,2,6,0,America/New_York,1\n",
+       "are not those of time zone 2 \"Eastern Standard\""},
+      {"India,Goa,Panaji,15N29,73E49,18,5,30,Asia/Kolkata,1\n",
+       "are not those of time zone 18 \"India\" (-5,30)"},
       {"USA,Ohio,Dayton,39N46,84W12,21,5,75,America/New_York,1\n", "zone_minutes \"75\""},
       {"USA,Ohio,Dayton,39N46,84W12,2,5,0,,1\n", "tz_name \"\""},
       {"USA,Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,lots\n", "population \"lots\""},
-      {"USA,Ohio,Da\"yton,39N46,84W12,2,5,0,America/New_York,1\n", "a quote inside an unquoted field"},
+      {"USA,Ohio,Da\"yton,39N46,84W12,2,5,0,America/New_York,1\n",
+       "a quote inside an unquoted field"},
       {"USA,Ohio,Day\xC3ton,39N46,84W12,2,5,0,America/New_York,1\n", "place not valid UTF-8"},
       {"\n", "empty line"},
-      {"usa,ohio,DAYTON,39N46,84W12,2,5,0,America/New_York,1\n", "the same country, state and place as line 2"},
+      {"usa,ohio,DAYTON,39N46,84W12,2,5,0,America/New_York,1\n",
+       "the same country, state and place as line 2"},
   };
   for (const auto& c : cases) {
     AtlasSource source;
     std::string error;
     const std::string after = "USA,Ohio,Akron,41N05,81W31,2,5,0,America/New_York,190469\n";
-    EXPECT_FALSE(read_atlas_text(header + good + c.line + after, "atlas.csv", source, error)) << c.line;
+    EXPECT_FALSE(read_atlas_text(header + good + c.line + after, "atlas.csv", source, error))
+        << c.line;
     EXPECT_NE(error.find("atlas.csv:3: "), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
@@ -97,7 +122,8 @@ TEST(AtlasCsv, EveryBadLineStopsWithItsLineAndReason) {
   EXPECT_FALSE(read_atlas_text("country,state\n", "atlas.csv", source, error));
   EXPECT_NE(error.find("atlas.csv:1: the header"), std::string::npos);
   ASSERT_TRUE(read_atlas_text(header + good, "atlas.csv", source, error)) << error;
-  ASSERT_TRUE(read_atlas_text(header + "USA,Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,140407\r\n", "x", source, error))
+  ASSERT_TRUE(read_atlas_text(
+      header + "USA,Ohio,Dayton,39N46,84W12,2,5,0,America/New_York,140407\r\n", "x", source, error))
       << "CRLF line ends are read";
 }
 
@@ -128,7 +154,11 @@ TEST(AtlasBuild, TheFixtureBecomesALocationDatabaseWithPickLists) {
   EXPECT_EQ(p.latitude.degrees, 43);
   ASSERT_EQ(loc.get("Australia", "New South Wales", "Sydney", p), 0);
   EXPECT_EQ(p.longitude.minutes, 13) << "Sydney itself, not its business district";
-  ASSERT_EQ(loc.get("Poland", "Lodz Voivodeship", "L\xF3" "dz", p), 0);
+  ASSERT_EQ(loc.get("Poland", "Lodz Voivodeship",
+                    "L\xF3"
+                    "dz",
+                    p),
+            0);
   ASSERT_EQ(loc.get("Poland", "Lesser Poland", "Krak\xF3w", p), 0);
   ASSERT_EQ(loc.get("Nepal", "Bagmati Province", "Kathmandu", p), 0);
   EXPECT_EQ(p.zone_index, 21);
@@ -138,8 +168,9 @@ TEST(AtlasBuild, TheFixtureBecomesALocationDatabaseWithPickLists) {
 
   std::vector<std::string> items;
   ASSERT_EQ(db::read_pick_block(loc.pick_list_path(), 0, items), 1);
-  EXPECT_EQ(items, (std::vector<std::string>{"Australia", "Canada", "Cote d'Ivoire", "India", "Nepal", "Poland",
-                                             "Saint Vincent & the Grenadines", "USA"}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Australia", "Canada", "Cote d'Ivoire", "India", "Nepal",
+                                      "Poland", "Saint Vincent & the Grenadines", "USA"}));
   const std::string ny = "New York";
   const std::int32_t at = loc.block_lookup("USA", &ny, "2:");
   ASSERT_GE(at, 0);
