@@ -82,7 +82,7 @@ std::string database_folder(const DbArgs& args) {
   if (!args.dir.empty()) return args.dir;
   const platform::IniFile settings(platform::settings_file_path());
   const shell::DirectorySet dirs = shell::read_directories(settings);
-  const std::string db = dirs.db.empty() ? platform::user_data_directory() : dirs.db;
+  std::string db = dirs.db.empty() ? platform::user_data_directory() : dirs.db;
   platform::make_directories(db);
   db::install_location_database(db, dirs.main.empty() ? platform::main_directory() : dirs.main);
   return db;
