@@ -92,11 +92,9 @@ std::set<EntryIndex> searchable_aspects(std::uint16_t options, const AspectSetti
   return out;
 }
 
-void add_selectable_entries(std::uint16_t options, const AspectSettings& settings,
-                            EntrySet& out) {
+void add_selectable_entries(std::uint16_t options, const AspectSettings& settings, EntrySet& out) {
   if (!has(options, chart::kOptPrintText)) return;  // no paragraphs at all
-  const int last_body = has(options, chart::kOptVertex) ? chart::kEastPoint
-                                                        : chart::kPartOfFortune;
+  const int last_body = has(options, chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
   const bool houses = has(options, chart::kOptHouses);
 
   auto& planets = out["PLANETS"];
@@ -158,7 +156,8 @@ CoverageResult check_coverage(const EntrySet& selectable, const std::string& dat
       EntryStatus status;
       status.library = library;
       status.index = index;
-      status.name = reports::entry_name(library, index);
+      for (const std::string& meaning : reports::entry_meanings(library, index))
+        status.name += (status.name.empty() ? "" : " = ") + meaning;
       if (status.name.empty()) {
         status.name = "#" + std::to_string(index.minor) + "," + std::to_string(index.major);
         if (shape && shape->dimensions == 3) status.name += "," + std::to_string(index.third);
@@ -169,7 +168,8 @@ CoverageResult check_coverage(const EntrySet& selectable, const std::string& dat
           const std::string shown =
               textc::preview(std::string(bytes.begin(), bytes.end()), bytes.size() * 4 + 64);
           const bool letters = std::any_of(shown.begin(), shown.end(), [](char c) {
-            return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+            return std::isalpha(static_cast<unsigned char>(c)) ||
+                   static_cast<unsigned char>(c) >= 0x80;
           });
           status.state = letters ? EntryState::kText : EntryState::kEmpty;
         }

@@ -41,12 +41,14 @@ enum class EntryState { kText, kMissing, kEmpty };
 struct EntryStatus {
   std::string library;
   reports::EntryIndex index;
-  std::string name;  // canonical, or "#minor,major[,third]" when the entry has no name
+  // Canonical; an entry read in several situations gives each ("Fire dominant = Houses 1 5 9
+  // dominant"); "#minor,major[,third]" for an entry without a name.
+  std::string name;
   EntryState state = EntryState::kMissing;
 };
 
 struct CoverageResult {
-  std::vector<EntryStatus> entries;          // selectable entries, library by library
+  std::vector<EntryStatus> entries;           // selectable entries, library by library
   std::map<std::string, bool> library_found;  // false: no .NDX/.TXT in the data folder
 };
 

@@ -15,11 +15,14 @@ bool word_char(unsigned char c) {
 // Female forms written out, and the object form, read as the male names of the person words.
 const std::map<std::string, std::string, std::less<>>& folded_words() {
   static const std::map<std::string, std::string, std::less<>> map = {
-      {"she", "he"},         {"her", "his"},          {"him", "his"},
-      {"hers", "his"},       {"herself", "himself"},  {"woman", "man"},
-      {"women", "men"},      {"girl", "boy"},         {"female", "male"},
-      {"feminine", "masculine"}, {"wife", "husband"}, {"mother", "father"},
-      {"daughter", "son"},   {"sister", "brother"},   {"him2", "his2"},
+      {"she", "he"},          {"her", "his"},
+      {"him", "his"},         {"hers", "his"},
+      {"herself", "himself"}, {"woman", "man"},
+      {"women", "men"},       {"girl", "boy"},
+      {"female", "male"},     {"feminine", "masculine"},
+      {"wife", "husband"},    {"mother", "father"},
+      {"daughter", "son"},    {"sister", "brother"},
+      {"him2", "his2"},
   };
   return map;
 }
@@ -39,11 +42,8 @@ std::vector<Sentence> split_sentences(const SourceEntry& entry) {
   std::string current;
   int start_line = 0;
   auto flush = [&] {
-    std::size_t a = current.find_first_not_of(' ');
-    if (a != std::string::npos) {
-      std::size_t b = current.find_last_not_of(' ');
-      out.push_back({current.substr(a, b - a + 1), start_line});
-    }
+    while (!current.empty() && current.back() == ' ') current.pop_back();
+    if (!current.empty()) out.push_back({current, start_line});
     current.clear();
     start_line = 0;
   };
@@ -55,15 +55,17 @@ std::vector<Sentence> split_sentences(const SourceEntry& entry) {
     const std::string text = plain_text(line.text, false, PersonWords::kName);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char c = text[i];
-      if (start_line == 0 && c != ' ') start_line = line.number;
+      if (c == ' ' && (current.empty() || current.back() == ' ')) continue;
+      if (start_line == 0) start_line = line.number;
       current.push_back(c);
       if (!sentence_end(c)) continue;
       std::size_t j = i + 1;
-      while (j < text.size() && (sentence_end(text[j]) || closing(text[j]))) current.push_back(text[j++]);
+      while (j < text.size() && (sentence_end(text[j]) || closing(text[j])))
+        current.push_back(text[j++]);
       i = j - 1;
       if (j >= text.size() || text[j] == ' ') flush();
     }
-    current.push_back(' ');
+    if (!current.empty() && current.back() != ' ') current.push_back(' ');
   }
   flush();
   return out;

@@ -34,8 +34,8 @@ struct SentencePlace {
 };
 
 struct RepeatedSentence {
-  std::string text;        // as first written
-  std::string normalized;  // what was compared
+  std::string text;                   // as first written
+  std::string normalized;             // what was compared
   std::vector<SentencePlace> places;  // one per entry that holds it, in source order
 };
 

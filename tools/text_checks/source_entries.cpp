@@ -138,7 +138,8 @@ std::string plain_text(std::string_view line, bool table, PersonWords person_wor
       if (i + 1 >= n) break;  // joins the next line
       if (next == 'n' || next == 's' || next == ' ')
         out.push_back(' ');
-      else if (static_cast<unsigned char>(next) < 0x80 && std::ispunct(static_cast<unsigned char>(next)))
+      else if (static_cast<unsigned char>(next) < 0x80 &&
+               std::ispunct(static_cast<unsigned char>(next)))
         out.push_back(next);
       i += 2;
       continue;
@@ -156,10 +157,10 @@ std::string plain_text(std::string_view line, bool table, PersonWords person_wor
       if (close == std::string_view::npos) break;
       std::string inner(trim(t.substr(i + 1, close - i - 1)));
       auto word = reports::find_person_word(inner, nullptr);
-      out.push_back(' ');
       if (word && person_words == PersonWords::kName) {
-        out += reports::person_word_name(word->word);
-        if (word->person == 2) out.push_back('2');
+        out += "{" + std::string(reports::person_word_name(word->word)) +
+               (word->person == 2 ? "2}" : "}");
+      } else {
         out.push_back(' ');
       }
       i = close + 1;

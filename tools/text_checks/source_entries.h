@@ -43,7 +43,7 @@ std::string entry_label(const SourceFolder& folder, const SourceEntry& entry);
 // How person words are written into plain text.
 enum class PersonWords {
   kDrop,  // a blank: the spelling check skips them
-  kName,  // the word's name ("he", "his", ... "he2" for the second person)
+  kName,  // the word's name in braces ("{he}", "{His}", ... "{he2}" for the second person)
 };
 
 // A text line with its markup removed: styles, headline marks, escapes, {commands}, column marks

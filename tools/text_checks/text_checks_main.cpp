@@ -134,9 +134,10 @@ int run_coverage(const Args& args) {
   for (const char* library : kNatalLibraries) {
     auto c = counts.find(library);
     if (c == counts.end()) continue;
-    std::printf("%-8s %5d entries the natal report can select, %5d with text, %5d without%s\n",
-                library, c->second.first, c->second.first - c->second.second, c->second.second,
-                result.library_found.at(library) ? "" : " (the library is not in the data folder)");
+    std::printf(
+        "%-8s %5d entries the natal report can select, %5d with text, %5d without%s\n", library,
+        c->second.first, c->second.first - c->second.second, c->second.second,
+        result.library_found.at(library) ? "" : " (no readable library in the data folder)");
   }
   std::printf("coverage: %d entries without text\n", without);
   return args.list || without == 0 ? 0 : 1;

@@ -20,8 +20,7 @@ namespace {
 using reports::EntryIndex;
 
 constexpr std::uint16_t kShipped = 1888;  // houses, aspects, summary, misc info, print text
-constexpr std::uint16_t kEverything =
-    kShipped | chart::kOptExtendedAspects | chart::kOptVertex;
+constexpr std::uint16_t kEverything = kShipped | chart::kOptExtendedAspects | chart::kOptVertex;
 
 chart::AspectSettings shipped_like_settings() {
   chart::AspectSettings s = chart::default_aspect_settings();
@@ -68,8 +67,8 @@ TEST(SelectableEntries, CompleteChartWithVertex) {
   auto& planets = set["PLANETS"];
   EXPECT_EQ(planets.size(), 18u * 12 + 8 + 36);
   EXPECT_TRUE(planets.count({12, chart::kMercury, 0}));
-  EXPECT_FALSE(planets.count({12, chart::kSun, 0}));   // the Sun is never retrograde
-  EXPECT_TRUE(planets.count({11, 32, 0}));             // Pisces decanate 3
+  EXPECT_FALSE(planets.count({12, chart::kSun, 0}));  // the Sun is never retrograde
+  EXPECT_TRUE(planets.count({11, 32, 0}));            // Pisces decanate 3
   auto& houses = set["HOUSES"];
   EXPECT_EQ(houses.size(), 15u * 12);  // not the Ascendant, Medium Coeli, Immum Coeli
   EXPECT_FALSE(houses.count({10, chart::kMediumCoeli, 0}));
@@ -89,8 +88,8 @@ bool has_pair(const std::set<EntryIndex>& set, int listed, int other) {
 TEST(SearchableAspects, EveryPairTheSearchListsAndNoOther) {
   const auto all = searchable_aspects(kEverything, shipped_like_settings());
   // Bodies 0..15 listed against the later bodies up to 17, and against the cusps.
-  const std::size_t body_pairs = 17 + 16 + 15 + 14 + 13 + 12 + 11 + 10 + 9 + 8 + 7 + 6 + 5 + 4 +
-                                 3 + 2 - 2;  // without MC-IC and the nodes
+  const std::size_t body_pairs = 17 + 16 + 15 + 14 + 13 + 12 + 11 + 10 + 9 + 8 + 7 + 6 + 5 + 4 + 3 +
+                                 2 - 2;  // without MC-IC and the nodes
   const std::size_t cusp_pairs = 16 * 12 - 2 - 4;
   EXPECT_EQ(all.size(), (body_pairs + cusp_pairs) * 13);
   EXPECT_FALSE(has_pair(all, chart::kMediumCoeli, chart::kImmumCoeli));
@@ -100,7 +99,7 @@ TEST(SearchableAspects, EveryPairTheSearchListsAndNoOther) {
   EXPECT_FALSE(has_pair(all, chart::kImmumCoeli, chart::cusp_point(10)));
   EXPECT_TRUE(has_pair(all, chart::kAscendant, chart::cusp_point(2)));
   EXPECT_FALSE(has_pair(all, chart::kVertex, chart::kEastPoint));  // the Vertex is never listed
-  EXPECT_TRUE(all.count({chart::kVertex, chart::kSun, 8}));         // Sun quincunx Vertex
+  EXPECT_TRUE(all.count({chart::kVertex, chart::kSun, 8}));        // Sun quincunx Vertex
 }
 
 TEST(SearchableAspects, OnlyEnabledAspectsWithoutExtendedAndNoCuspsWhenTheRecordSaysSo) {
@@ -116,8 +115,9 @@ TEST(SearchableAspects, OnlyEnabledAspectsWithoutExtendedAndNoCuspsWhenTheRecord
 }
 
 TEST(SearchableAspects, AnAspectInsideAnEarlierOrbIsReachedOnlyBeyondIt) {
-  // Semi-sextile first with 10 degrees: the decile at 36 degrees lies inside its range and is
-  // found only when its own orb reaches past 40 degrees.
+  // Semi-sextile first with 10 degrees: between two planets the decile at 36 degrees lies inside
+  // its range and is found only when its own orb reaches past 40 degrees. A non-planet with a
+  // planet tests every aspect with 5 degrees, so there the decile is reached.
   chart::AspectSettings s = chart::default_aspect_settings();
   s.table = {{{0, 0, 420},
               {5, 1800, 600},
@@ -132,12 +132,19 @@ TEST(SearchableAspects, AnAspectInsideAnEarlierOrbIsReachedOnlyBeyondIt) {
               {9, 8640, 120},
               {10, 4320, 120},
               {11, 6480, 120}}};
-  auto aspects_of = [](const std::set<EntryIndex>& set, int aspect) {
-    return std::count_if(set.begin(), set.end(), [&](auto& e) { return e.third == aspect; });
+  // Deciles between two planets (`planets`), or between a planet and a non-planet.
+  auto deciles = [](const std::set<EntryIndex>& set, bool planets) {
+    return std::count_if(set.begin(), set.end(), [&](auto& e) {
+      const bool both = chart::is_planet(e.major) && chart::is_planet(e.minor);
+      const bool one = chart::is_planet(e.major) != chart::is_planet(e.minor);
+      return e.third == 12 && (planets ? both : one);
+    });
   };
-  EXPECT_EQ(aspects_of(searchable_aspects(kEverything, s), 12), 0);
+  const auto narrow = searchable_aspects(kEverything, s);
+  EXPECT_EQ(deciles(narrow, true), 0);
+  EXPECT_EQ(deciles(narrow, false), 10);  // the Ascendant with each planet
   s.table[2].orb = 300;
-  EXPECT_GT(aspects_of(searchable_aspects(kEverything, s), 12), 0);
+  EXPECT_EQ(deciles(searchable_aspects(kEverything, s), true), 45);  // every pair of planets
 }
 
 // A PLANETS library with Sun in Aries written, Sun in Taurus holding no letter, nothing else.
@@ -161,7 +168,7 @@ TEST(Coverage, TextMissingAndEmptyEntriesAndAMissingLibrary) {
   EXPECT_EQ(r.entries[1].state, EntryState::kEmpty);
   EXPECT_EQ(r.entries[2].name, "Sun in Gemini");
   EXPECT_EQ(r.entries[2].state, EntryState::kMissing);
-  EXPECT_EQ(r.entries[3].name, "Fire dominant");
+  EXPECT_EQ(r.entries[3].name, "Fire dominant = Houses 1 5 9 dominant");
   EXPECT_EQ(r.entries[3].state, EntryState::kMissing);
   EXPECT_TRUE(r.library_found.at("PLANETS"));
   EXPECT_FALSE(r.library_found.at("SUMMARY"));
@@ -187,7 +194,8 @@ TEST(SourceEntries, HeadingsInARowShareOneText) {
                                    "[Sun in Leo]\n"
                                    "Warm.\n");
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].headings, (std::vector<std::string>{"Saturn in Capricorn", "Saturn in Aquarius"}));
+  EXPECT_EQ(entries[0].headings,
+            (std::vector<std::string>{"Saturn in Capricorn", "Saturn in Aquarius"}));
   EXPECT_EQ(entries[0].heading_line, 2);
   ASSERT_EQ(entries[0].lines.size(), 1u);
   EXPECT_EQ(entries[0].lines[0].number, 6);
@@ -206,12 +214,12 @@ TEST(SourceEntries, PlainText) {
   const Case cases[] = {
       {"**Bold** and *soft* ==head==", false, PersonWords::kDrop, "Bold and soft head"},
       {"# A headline", false, PersonWords::kDrop, "A headline"},
-      {"{He} loves {his2} ways", false, PersonWords::kName, " he  loves  his2  ways"},
-      {"{She} loves", false, PersonWords::kDrop, " loves"},
+      {"{She} loves {his2} ways", false, PersonWords::kName, "{He} loves {his2} ways"},
+      {"{He} loves", false, PersonWords::kDrop, "  loves"},
       {"5\\*3 \\{x\\} a\\ b\\sc", false, PersonWords::kDrop, "5*3 {x} a b c"},
       {"{columns 40: 10 20}Sun|Aries", true, PersonWords::kDrop, " Sun Aries"},
       {"Born $R $P, $^7 $$5 $A|North|South|", true, PersonWords::kDrop,
-       "Born     ,   $5  North South "},
+       "Born    ,   $5   North South "},
       {"costs $5 in a library", false, PersonWords::kDrop, "costs $5 in a library"},
       {"joined\\", false, PersonWords::kDrop, "joined"},
   };
@@ -232,10 +240,11 @@ TEST(RepeatedSentences, FoldsCasePersonWordsAndSharedTexts) {
                                    "Once. Once.\n"
                                    "[Moon in Leo]\n"
                                    "*A line* that runs on.\n"));
-  folders.push_back(library_folder("HOUSES", "[Sun in house 1]\n{HE} ACTS FIRST?\n"));
+  folders.push_back(library_folder("HOUSES", "[Sun in house 1]\n{He} ACTS  FIRST?\n"));
   const auto found = find_repeated_sentences(folders, {}, 1);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].normalized, "he acts first");
+  EXPECT_EQ(found[0].text, "{He} acts first.");
   ASSERT_EQ(found[0].places.size(), 3u);  // the shared Mars text once; "Once." is in one entry
   EXPECT_EQ(found[0].places[0].entry, "PLANETS: Sun in Aries");
   EXPECT_EQ(found[0].places[0].line, 2);
@@ -257,7 +266,8 @@ TEST(Spelling, AcceptedWords) {
   const std::set<std::string> list = {"decanate", "quincunx", "semi-sextile"};
   for (const char* w : {"Decanate", "decanates", "quincunxes", "Quincunx's", "semi-sextiles"})
     EXPECT_TRUE(accepted_word(w, list)) << w;
-  for (const char* w : {"decanat", "quincunxy", "sextile"}) EXPECT_FALSE(accepted_word(w, list)) << w;
+  for (const char* w : {"decanat", "quincunxy", "sextile"})
+    EXPECT_FALSE(accepted_word(w, list)) << w;
 }
 
 TEST(Spelling, SourceWordsSkipHeadingsCommentsAndCodes) {
@@ -268,7 +278,7 @@ TEST(Spelling, SourceWordsSkipHeadingsCommentsAndCodes) {
                                     "// a commment with a typo\n"
                                     "[24 body in sign]\n"
                                     "@words she|her\n"
-                                    "$1 in $4 {he} $Bx|drect|retro|\n");
+                                    "$1 in $4 {he} $B|drect|retro|\n");
   const auto words = source_words({table});
   std::vector<std::string> seen;
   for (const auto& w : words) seen.push_back(w.word);
@@ -292,8 +302,8 @@ TEST(Spelling, HunspellFindsTheUnknownWords) {
   EXPECT_EQ((*found)[0].word, "colour");  // the dictionary is American English
   EXPECT_EQ((*found)[1].word, "brigth");
   EXPECT_EQ((*found)[1].line, 2);
-  EXPECT_FALSE(find_misspellings({lib}, {}, "/nonexistent/hunspell", VELMO_HUNSPELL_DICTIONARY,
-                                 &error));
+  EXPECT_FALSE(
+      find_misspellings({lib}, {}, "/nonexistent/hunspell", VELMO_HUNSPELL_DICTIONARY, &error));
 }
 
 }  // namespace
