@@ -16,7 +16,9 @@ struct Walker {
   void problem(std::string text) { report.problems.push_back(std::move(text)); }
 
   void visit_entry(const INDEX_ENTRY& e) {
-    if (!report.entries.empty() && compare_key_full(report.entries.back().key, e.key) >= 0)
+    // Equal keys may follow one another only in an index with duplicates.
+    const int floor = index.duplicates_allowed() ? 1 : 0;
+    if (!report.entries.empty() && compare_key_full(report.entries.back().key, e.key) >= floor)
       problem("key \"" + key_for_message(e.key) + "\" does not follow \"" +
               key_for_message(report.entries.back().key) + "\"");
     report.entries.push_back(e);

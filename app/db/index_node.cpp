@@ -15,10 +15,13 @@ INDEX_NODE INDEX_NODE::empty(std::int32_t own_position) {
 }
 
 std::string_view INDEX_NODE::key_at(int off) const {
+  // validate() guarantees an entry here with its NUL; the checks only keep a node that was not
+  // validated from being read outside its 512 bytes.
+  const int limit = used() < kNodeCapacity ? used() : kNodeCapacity;
+  if (off < 0 || off + 10 >= limit) return {};
   const auto* start = reinterpret_cast<const char*>(bytes_.data() + kNodeHeaderSize + off + 10);
-  const auto* end = reinterpret_cast<const char*>(bytes_.data() + kNodeHeaderSize + used());
+  const auto* end = reinterpret_cast<const char*>(bytes_.data() + kNodeHeaderSize + limit);
   const void* nul = std::memchr(start, 0, static_cast<std::size_t>(end - start));
-  // validate() guarantees the NUL; the fallback only keeps a bad node from reading past its end.
   return std::string_view(start, nul ? static_cast<const char*>(nul) - start : end - start);
 }
 

@@ -519,22 +519,27 @@ std::int16_t KEYED_INDEX::remove(const INDEX_ENTRY& entry) {
   if (!is_open()) return -1;
   if (entry.key.empty()) return 0;
   try {
-    INDEX_ENTRY found;
-    bool ok = descend(entry.key, Match::kExact, true, &found);
-    if (!ok) ok = descend(entry.key, Match::kPrefix, true, &found);
-    if (!ok) return 0;
     if (duplicates_) {
-      while (found.record_position != entry.record_position) {
+      // Among equal keys the one with this record position: from the first of them in key
+      // order (the first met on the way down may have equal keys before it).
+      descend(entry.key, Match::kLowerBound, false, nullptr);
+      for (;;) {
         INDEX_ENTRY n;
         const std::int16_t r = next(n);
         if (r == -1) fail_silent();
         if (r != 1 || !keys_equal(n.key, entry.key)) return 0;
-        found = std::move(n);
+        if (n.record_position == entry.record_position) break;
       }
+    } else {
+      INDEX_ENTRY found;
+      bool ok = descend(entry.key, Match::kExact, true, &found);
+      if (!ok) ok = descend(entry.key, Match::kPrefix, true, &found);
+      if (!ok) return 0;
     }
     int level = level_;
     int off = stack_[level].offset;
     INDEX_NODE node = node_at_level(level);
+    if (off < 0 || off >= node.used()) fail_damaged("an entry to remove lies outside its node");
     if (!node.is_leaf()) {
       // An inner entry gives way to its in-order successor, which then leaves its leaf.
       const INDEX_ENTRY gone = node.entry_at(off);

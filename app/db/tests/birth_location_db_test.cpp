@@ -7,6 +7,7 @@
 #include "app/db/db_menus.h"
 #include "app/db/db_utilities.h"
 #include "app/db/location_db.h"
+#include "app/db/location_lists.h"
 #include "app/db/pick_list.h"
 #include "app/db/pick_list_build.h"
 #include "app/db/tests/db_test_support.h"
@@ -219,7 +220,17 @@ TEST_F(DbTest, LocationPickListsFindEachCountrysStatesAndEachStatesPlaces) {
             (std::vector<std::string>{"Albany", "New York", "New York Mills"}));
   EXPECT_EQ(places("USA", "Ohio"), (std::vector<std::string>{"Akron", "Dayton"}));
   EXPECT_EQ(places("Monaco", ""), (std::vector<std::string>{"Monaco"}));
+  // The dialog's lists: a country without a block leaves the state list as it was.
+  std::vector<std::string> list = {"kept"};
+  EXPECT_EQ(fill_states(db, "USA", list), ListFill::kFilled);
+  EXPECT_EQ(list, (std::vector<std::string>{"New York", "Ohio"}));
+  EXPECT_EQ(fill_locations(db, "Guinea-Bissau", "Gabu", list), ListFill::kFilled);
+  EXPECT_EQ(list, (std::vector<std::string>{"Gabu"}));
   testing::clear_boxes();
+  EXPECT_EQ(fill_states(db, "France", list), ListFill::kNoBlock);
+  EXPECT_EQ(list, (std::vector<std::string>{"Gabu"}));
+  EXPECT_EQ(fill_countries(db, list), ListFill::kFilled);
+  EXPECT_EQ(list.size(), 4u);
   EXPECT_EQ(db.block_lookup("France", nullptr, "1:"), -1);
   EXPECT_TRUE(testing::boxes().empty()) << "a missing block is silent";
   EXPECT_EQ(db.current_key(), "") << "lookups leave the current key alone";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,40 @@ TEST_F(IndexTest, WalksBothWaysAndPastTheEnds) {
   EXPECT_EQ(e.key, key20(50, 'a'));
   ASSERT_EQ(index_.seek("ZZZ"), 1);
   EXPECT_EQ(index_.next(e), -2);
+}
+
+TEST(IndexDuplicates, EqualKeysAreKeptAndDeletedByRecordPosition) {
+  const std::string path = velmo::testing::fresh_directory("dups") + "/D.NDX";
+  KEYED_INDEX index;
+  ASSERT_EQ(index.create(path, true), 1);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(index.insert(entry(key20(i % 10), 1000 + i)), 1);
+  ASSERT_EQ(index.insert(entry(key20(3), 5000)), 1) << "duplicates allowed";
+  ASSERT_EQ(index.remove(entry(key20(3), 1013)), 1);
+  EXPECT_EQ(index.remove(entry(key20(3), 1013)), 0) << "that record's entry is gone";
+  std::vector<std::int32_t> left;
+  ASSERT_EQ(index.first(), 1);
+  INDEX_ENTRY e;
+  while (index.next(e) == 1)
+    if (e.key == key20(3)) left.push_back(e.record_position);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::int32_t>{1003, 1023, 1033, 5000}));
+  for (const auto& p : check_index(index).problems) ADD_FAILURE() << p;
+  // Many equal keys over several levels, half of them deleted by position.
+  std::multiset<std::pair<std::string, std::int32_t>> model;
+  ASSERT_EQ(index.create(path, true), 1);
+  for (int i = 0; i < 1500; ++i) {
+    ASSERT_EQ(index.insert(entry(key20(i % 37), 2000 + i)), 1);
+    model.insert({key20(i % 37), 2000 + i});
+  }
+  for (int i = 0; i < 1500; i += 2) {
+    ASSERT_EQ(index.remove(entry(key20(i % 37), 2000 + i)), 1) << i;
+    model.erase({key20(i % 37), 2000 + i});
+  }
+  const IndexReport r = check_index(index);
+  for (const auto& p : r.problems) ADD_FAILURE() << p;
+  std::multiset<std::pair<std::string, std::int32_t>> stored;
+  for (const auto& x : r.entries) stored.insert({x.key, x.record_position});
+  EXPECT_EQ(stored, model);
 }
 
 TEST_F(IndexTest, OverlongKeysAreRefusedWithAMessage) {
