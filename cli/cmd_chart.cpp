@@ -333,8 +333,11 @@ void print_chart(const chart::ChartResult& r) {
 // Reads stdin one line at a time, each at most kMaxLine bytes, and answers each line.
 void run_jsonl(const chart::ChartDefaults& defaults) {
   // A reader at the other end of a pipe gets each answer at once; a file is written in blocks.
+  // The buffer holds a whole answer, so that one goes out in one write.
   struct stat st {};
   const bool to_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+  static char out_buffer[1 << 16];
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   std::string line;
   bool overlong = false;
   auto answer = [&]() {

@@ -1,9 +1,12 @@
 // The orbital-elements file "ORBITELE.DAT": codec and reader.
 #include "engine/orbital_elements_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "platform/byte_codec.h"
 
@@ -52,16 +55,40 @@ bool decode_orbital_elements(std::span<const std::uint8_t> bytes, OrbitalElement
 }
 
 int read_orbital_elements_file(const char* path, OrbitalElementsTable& table) {
+  // Each chart reads the file again, so it is read without a stream buffer, and the bytes of the
+  // last read are kept so that an unchanged file is not decoded again.
+  static std::uint8_t last_bytes[kElementsFileSize];
+  static OrbitalElementsTable last_table;
+  static bool have_last = false;
+
   errno = 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return errno ? errno : ENOENT;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno ? errno : ENOENT;
   std::uint8_t bytes[kElementsFileSize];
-  const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
-  const int read_error = std::ferror(f) ? (errno ? errno : EIO) : 0;
-  std::fclose(f);
+  std::size_t n = 0;
+  int read_error = 0;
+  while (n < sizeof bytes) {
+    const ssize_t got = ::read(fd, bytes + n, sizeof bytes - n);
+    if (got > 0) {
+      n += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      read_error = errno ? errno : EIO;
+      break;
+    }
+  }
+  ::close(fd);
   if (read_error) return read_error;
-  if (n < sizeof bytes || !decode_orbital_elements(std::span(bytes, n), table))
-    return kShortElementsFileError;
+  if (n < sizeof bytes) return kShortElementsFileError;
+  if (have_last && std::memcmp(bytes, last_bytes, sizeof bytes) == 0) {
+    table = last_table;
+    return 0;
+  }
+  if (!decode_orbital_elements(std::span(bytes, n), table)) return kShortElementsFileError;
+  std::memcpy(last_bytes, bytes, sizeof bytes);
+  last_table = table;
+  have_last = true;
   return 0;
 }
 

@@ -26,6 +26,86 @@ bool excluded_cusp(int listed, int k) {
   return false;
 }
 
+// Largest separation the pair test measures: beyond 188 deg it measures the shorter way round.
+constexpr int kWidestSeparation = 11280;
+
+int separation(int a, int b) {
+  int s = std::abs(a - b);
+  if (s > kWidestSeparation) s = 21600 - s;
+  return s;
+}
+
+// The pair test's table entry for every separation under one orb rule (the settings' table,
+// the entries searched and the override orb), so that the search looks a pair up instead of
+// walking the table. Charts use a few rules, each kept until the settings change.
+struct PairLookup {
+  std::array<ASPECT_DEF, kAspectCount> table{};
+  int entries = -1;
+  int orb_override = 0;
+  unsigned last_use = 0;
+  std::array<std::int8_t, kWidestSeparation + 1> entry{};  // first matching entry, -1 none
+
+  bool is_for(const AspectSettings& s, int orbs, int n) const {
+    if (entries != n || orb_override != orbs) return false;
+    for (std::size_t i = 0; i < table.size(); ++i)
+      if (table[i].aspect != s.table[i].aspect || table[i].angle != s.table[i].angle ||
+          table[i].orb != s.table[i].orb)
+        return false;
+    return true;
+  }
+
+  void build(const AspectSettings& s, int orbs, int n) {
+    table = s.table;
+    entries = n;
+    orb_override = orbs;
+    const int count = n > kAspectCount ? kAspectCount : n;
+    for (int sep = 0; sep <= kWidestSeparation; ++sep) {
+      std::int8_t found = -1;
+      for (int i = 0; i < count; ++i) {
+        const ASPECT_DEF& def = table[static_cast<std::size_t>(i)];
+        if (std::abs(sep - def.angle) <= (orbs != 0 ? orbs : def.orb)) {
+          found = static_cast<std::int8_t>(i);
+          break;
+        }
+      }
+      entry[static_cast<std::size_t>(sep)] = found;
+    }
+  }
+
+  // The same answer as pair_test(table, a, b, orb_override, entries).
+  std::optional<PairResult> test(int a, int b) const {
+    const int s = separation(a, b);
+    if (s < 0) return pair_test_table(a, b);  // longitudes outside the circle
+    const int i = entry[static_cast<std::size_t>(s)];
+    if (i < 0) return std::nullopt;
+    const ASPECT_DEF& def = table[static_cast<std::size_t>(i)];
+    return PairResult{def.aspect, std::abs(s - def.angle)};
+  }
+
+  std::optional<PairResult> pair_test_table(int a, int b) const {
+    AspectSettings s;
+    s.table = table;
+    return pair_test(s, a, b, orb_override, entries);
+  }
+};
+
+const PairLookup& pair_lookup(const AspectSettings& settings, int orb_override, int entries) {
+  static std::array<PairLookup, 8> cache;
+  static unsigned clock = 0;
+  ++clock;
+  PairLookup* oldest = &cache[0];
+  for (PairLookup& lookup : cache) {
+    if (lookup.is_for(settings, orb_override, entries)) {
+      lookup.last_use = clock;
+      return lookup;
+    }
+    if (lookup.last_use < oldest->last_use) oldest = &lookup;
+  }
+  oldest->build(settings, orb_override, entries);
+  oldest->last_use = clock;
+  return *oldest;
+}
+
 bool counts(const AspectSettings& s, const std::optional<PairResult>& r, bool extended) {
   if (!r || r->aspect < 0 || r->aspect >= kAspectCount) return false;
   return extended || s.enabled[static_cast<std::size_t>(r->aspect)] != 0;
@@ -75,8 +155,7 @@ const char* aspect_name(int aspect) {
 
 std::optional<PairResult> pair_test(const AspectSettings& settings, int a, int b, int orb_override,
                                     int entries) {
-  int s = std::abs(a - b);
-  if (s > 11280) s = 21600 - s;  // beyond 188 deg the shorter way round is measured
+  const int s = separation(a, b);
   if (entries > kAspectCount) entries = kAspectCount;
   for (int i = 0; i < entries; ++i) {
     const ASPECT_DEF& def = settings.table[static_cast<std::size_t>(i)];
@@ -98,19 +177,24 @@ void find_aspects(ChartBodies& listed, const ChartBodies& other, const CuspTable
   const int last_partner = vertex ? kEastPoint : kPartOfFortune;
   const int entries = extended ? kAspectCount : settings.active_count;
   const ChartBodies& partners = pairing == Pairing::kWithinChart ? listed : other;
+  const PairLookup& planet_pairs = pair_lookup(settings, 0, entries);
+  const PairLookup& point_pairs = pair_lookup(settings, 300, entries);
+  const PairLookup& non_planet_pairs = pair_lookup(settings, settings.non_planet_orb, entries);
+  // The cache keeps eight rules and one search takes four: none is replaced while in use.
+  const PairLookup& cusp_pairs = pair_lookup(settings, settings.cusp_orb, entries);
 
   for (int l = 0; l <= last_listed; ++l) listed.clear_aspects(l);
   for (int l = 0; l <= last_listed; ++l) {
     if (no_time && l == kAscendant) continue;
-    const int planet_orb = is_planet(l) ? 0 : 300;
+    const PairLookup& with_planet = is_planet(l) ? planet_pairs : point_pairs;
     const int lon = listed[l].longitude;
     const int first = pairing == Pairing::kWithinChart ? l + 1 : 0;
     bool full = false;
     for (int p = first; p <= last_partner && !full; ++p) {
       if (no_time && p == kAscendant) continue;
       if (excluded_pair(l, p)) continue;
-      const int orb = is_planet(p) ? planet_orb : settings.non_planet_orb;
-      auto r = pair_test(settings, lon, partners[p].longitude, orb, entries);
+      const PairLookup& pairs = is_planet(p) ? with_planet : non_planet_pairs;
+      auto r = pairs.test(lon, partners[p].longitude);
       if (!counts(settings, r, extended)) continue;
       listed.append_aspect(l, {static_cast<std::int16_t>(r->aspect), static_cast<std::int16_t>(p),
                                static_cast<std::int16_t>(r->distance / 60)});
@@ -119,8 +203,7 @@ void find_aspects(ChartBodies& listed, const ChartBodies& other, const CuspTable
     if (!with_cusps) continue;
     for (int k = 1; k <= 12 && !full; ++k) {
       if (excluded_cusp(l, k)) continue;
-      auto r =
-          pair_test(settings, lon, cusps[static_cast<std::size_t>(k)], settings.cusp_orb, entries);
+      auto r = cusp_pairs.test(lon, cusps[static_cast<std::size_t>(k)]);
       if (!counts(settings, r, extended)) continue;
       listed.append_aspect(
           l, {static_cast<std::int16_t>(r->aspect), static_cast<std::int16_t>(cusp_point(k)),

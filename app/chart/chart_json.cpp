@@ -2,7 +2,7 @@
 #include "app/chart/chart_json.h"
 
 #include <cctype>
-#include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "app/chart/body_fields.h"
@@ -119,121 +119,118 @@ RECT_REC rectification_of(const json& obj) {
 }
 
 // Writes one result line directly: the result is all small integers and a few texts, and
-// building it as a JSON tree first would cost more than computing the chart.
+// building it as a JSON tree first would cost more than computing the chart. The layout is
+// fixed, so the keys and punctuation go out as literal pieces between the numbers, into one
+// buffer that is sized once.
 class LineWriter {
  public:
-  LineWriter() { out_.reserve(8192); }
+  LineWriter() { out_.resize(16384); }
 
-  LineWriter& key(const char* name) {
-    comma();
-    out_.push_back('"');
-    out_.append(name);
-    out_.append("\":");
-    first_ = true;  // the value follows without a comma
+  // Text written as it stands (keys, brackets, commas).
+  template <std::size_t N>
+  [[gnu::always_inline]] LineWriter& lit(const char (&piece)[N]) {
+    fit(N - 1);
+    std::memcpy(out_.data() + used_, piece, N - 1);
+    used_ += N - 1;
     return *this;
   }
-  LineWriter& value(int v) {
-    comma();
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
-    first_ = false;
+  // Nearly every number has one to five digits; this stays small enough to be inlined.
+  [[gnu::always_inline]] LineWriter& num(int v) {
+    fit(12);
+    char* p = out_.data() + used_;
+    unsigned u = static_cast<unsigned>(v);
+    if (v < 0) {
+      *p++ = '-';
+      u = 0u - u;
+    }
+    char digits[10];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    while (n > 0) *p++ = digits[--n];
+    used_ = static_cast<std::size_t>(p - out_.data());
     return *this;
   }
+  // A JSON string.
   LineWriter& text(const std::string& s) {
-    comma();
-    out_.append(json(s).dump(-1, ' ', false, json::error_handler_t::replace));
-    first_ = false;
+    const std::string quoted = json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+    fit(quoted.size());
+    std::memcpy(out_.data() + used_, quoted.data(), quoted.size());
+    used_ += quoted.size();
     return *this;
   }
-  LineWriter& null() {
-    comma();
-    out_.append("null");
-    first_ = false;
-    return *this;
-  }
-  LineWriter& open(char bracket) {
-    comma();
-    out_.push_back(bracket);
-    first_ = true;
-    return *this;
-  }
-  LineWriter& close(char bracket) {
-    out_.push_back(bracket);
-    first_ = false;
-    return *this;
-  }
+  // [v,v,...]
   template <typename Array>
   LineWriter& array(const Array& a) {
-    open('[');
-    for (auto v : a) value(v);
-    return close(']');
+    lit("[");
+    bool first = true;
+    for (auto v : a) {
+      if (!first) lit(",");
+      num(v);
+      first = false;
+    }
+    return lit("]");
   }
-  std::string take() { return std::move(out_); }
+  std::string take() {
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+  }
 
  private:
-  void comma() {
-    if (!first_) out_.push_back(',');
+  [[gnu::always_inline]] void fit(std::size_t n) {
+    if (out_.size() - used_ < n) grow(n);
   }
+  [[gnu::noinline]] void grow(std::size_t n) { out_.resize(2 * out_.size() + n); }
   std::string out_;
-  bool first_ = true;
+  std::size_t used_ = 0;
 };
 
 void write_date(LineWriter& w, const DATES& d) {
-  w.open('{').key("year").value(d.year).key("month").value(d.month).key("day").value(d.day).close(
-      '}');
+  w.lit("{\"year\":").num(d.year).lit(",\"month\":").num(d.month).lit(",\"day\":").num(d.day);
+  w.lit("}");
 }
 
 void write_time(LineWriter& w, const TIM& t) {
-  w.open('{')
-      .key("hour")
-      .value(t.hour)
-      .key("minute")
-      .value(t.minute)
-      .key("second")
-      .value(t.second)
-      .close('}');
+  w.lit("{\"hour\":").num(t.hour).lit(",\"minute\":").num(t.minute);
+  w.lit(",\"second\":").num(t.second).lit("}");
 }
 
 void write_body(LineWriter& w, const ChartBodies& bodies, int i) {
   const AS_INF& b = bodies[i];
-  w.open('{');
-  w.key("longitude").value(b.longitude).key("sign").value(b.sign);
-  w.key("border_sign").value(b.border_sign).key("degree").value(b.degree);
-  w.key("minute").value(b.minute).key("house").value(b.house);
-  w.key("near_cusp").value(b.near_cusp).key("intercepted").value(b.intercepted);
-  w.key("retrograde").value(b.retrograde).key("misc_flags").value(b.misc_flags);
-  w.key("aspect_count").value(b.aspect_count).key("aspects").open('[');
-  for (const ASPECT_ENTRY& e : bodies.aspects(i))
-    w.open('{')
-        .key("aspect")
-        .value(e.aspect)
-        .key("other")
-        .value(e.other)
-        .key("orb")
-        .value(e.orb)
-        .close('}');
-  w.close(']').close('}');
+  w.lit("{\"longitude\":").num(b.longitude).lit(",\"sign\":").num(b.sign);
+  w.lit(",\"border_sign\":").num(b.border_sign).lit(",\"degree\":").num(b.degree);
+  w.lit(",\"minute\":").num(b.minute).lit(",\"house\":").num(b.house);
+  w.lit(",\"near_cusp\":").num(b.near_cusp).lit(",\"intercepted\":").num(b.intercepted);
+  w.lit(",\"retrograde\":").num(b.retrograde).lit(",\"misc_flags\":").num(b.misc_flags);
+  w.lit(",\"aspect_count\":").num(b.aspect_count).lit(",\"aspects\":[");
+  bool first = true;
+  for (const ASPECT_ENTRY& e : bodies.aspects(i)) {
+    if (!first) w.lit(",");
+    w.lit("{\"aspect\":").num(e.aspect).lit(",\"other\":").num(e.other);
+    w.lit(",\"orb\":").num(e.orb).lit("}");
+    first = false;
+  }
+  w.lit("]}");
 }
 
 void write_ext(LineWriter& w, const AS_INF_EXT& e) {
-  w.open('{');
-  w.key("dignity_flags").value(e.dignity_flags).key("dwad").value(e.dwad);
-  w.key("dwad_ruler").value(e.dwad_ruler).key("dwad_ruler2").value(e.dwad_ruler2);
-  w.key("navamsa").value(e.navamsa).key("navamsa_sign").value(e.navamsa_sign);
-  w.key("decanate").value(e.decanate).key("decanate_ruler").value(e.decanate_ruler);
-  w.key("decanate_ruler2").value(e.decanate_ruler2);
-  w.close('}');
+  w.lit("{\"dignity_flags\":").num(e.dignity_flags).lit(",\"dwad\":").num(e.dwad);
+  w.lit(",\"dwad_ruler\":").num(e.dwad_ruler).lit(",\"dwad_ruler2\":").num(e.dwad_ruler2);
+  w.lit(",\"navamsa\":").num(e.navamsa).lit(",\"navamsa_sign\":").num(e.navamsa_sign);
+  w.lit(",\"decanate\":").num(e.decanate).lit(",\"decanate_ruler\":").num(e.decanate_ruler);
+  w.lit(",\"decanate_ruler2\":").num(e.decanate_ruler2).lit("}");
 }
 
 void write_summary(LineWriter& w, const CHART_SUMMARY& s) {
-  w.open('{');
-  w.key("hemisphere").array(s.hemisphere).key("polarity").array(s.polarity);
-  w.key("elements").array(s.elements).key("qualities").array(s.qualities);
-  w.key("house_kinds").array(s.house_kinds).key("house_groups").array(s.house_groups);
-  w.key("per_sign").array(s.per_sign).key("per_house").array(s.per_house);
-  w.key("oriental_planet").value(s.oriental_planet).key("per_aspect").array(s.per_aspect);
-  w.close('}');
+  w.lit("{\"hemisphere\":").array(s.hemisphere).lit(",\"polarity\":").array(s.polarity);
+  w.lit(",\"elements\":").array(s.elements).lit(",\"qualities\":").array(s.qualities);
+  w.lit(",\"house_kinds\":").array(s.house_kinds).lit(",\"house_groups\":").array(s.house_groups);
+  w.lit(",\"per_sign\":").array(s.per_sign).lit(",\"per_house\":").array(s.per_house);
+  w.lit(",\"oriental_planet\":").num(s.oriental_planet);
+  w.lit(",\"per_aspect\":").array(s.per_aspect).lit("}");
 }
 
 // Keeps the boxes of one computation instead of showing them.
@@ -312,32 +309,39 @@ json error_json(int code, const std::string& message) {
 
 std::string chart_result_line(const ChartResult& r) {
   LineWriter w;
-  w.open('{').key("bodies").open('[');
-  for (int i = 0; i < kBodyCount; ++i) write_body(w, r.chart.bodies, i);
-  w.close(']');
-  w.key("cusps").array(r.chart.cusps);
-  w.key("intercepted").array(r.chart.intercepted);
+  w.lit("{\"bodies\":[");
+  for (int i = 0; i < kBodyCount; ++i) {
+    if (i != 0) w.lit(",");
+    write_body(w, r.chart.bodies, i);
+  }
+  w.lit("],\"cusps\":").array(r.chart.cusps);
+  w.lit(",\"intercepted\":").array(r.chart.intercepted);
   if (r.flags & kOptExtendedInfo) {
-    w.key("ext").open('[');
-    for (const AS_INF_EXT& e : r.chart.ext) write_ext(w, e);
-    w.close(']');
+    w.lit(",\"ext\":[");
+    for (std::size_t i = 0; i < r.chart.ext.size(); ++i) {
+      if (i != 0) w.lit(",");
+      write_ext(w, r.chart.ext[i]);
+    }
+    w.lit("]");
   }
-  if (r.flags & kOptSummary) write_summary(w.key("summary"), r.chart.summary);
-  write_date(w.key("noon_date"), r.birth.noon_date);
-  write_time(w.key("gmt_time"), r.birth.gmt_time);
-  write_time(w.key("sidereal_time"), r.birth.sidereal_time);
-  w.key("hours_after_noon").value(r.birth.hours_after_noon);
+  if (r.flags & kOptSummary) write_summary(w.lit(",\"summary\":"), r.chart.summary);
+  write_date(w.lit(",\"noon_date\":"), r.birth.noon_date);
+  write_time(w.lit(",\"gmt_time\":"), r.birth.gmt_time);
+  write_time(w.lit(",\"sidereal_time\":"), r.birth.sidereal_time);
+  w.lit(",\"hours_after_noon\":").num(r.birth.hours_after_noon);
   if (!r.messages.empty()) {
-    w.key("messages").open('[');
-    for (const std::string& m : r.messages) w.text(m);
-    w.close(']');
+    w.lit(",\"messages\":[");
+    for (std::size_t i = 0; i < r.messages.size(); ++i) {
+      if (i != 0) w.lit(",");
+      w.text(r.messages[i]);
+    }
+    w.lit("]");
   }
-  w.key("error");
   if (r.status.error == 0)
-    w.null();
+    w.lit(",\"error\":null}");
   else
-    w.open('{').key("code").value(r.status.error).key("message").text(r.status.message).close('}');
-  w.close('}');
+    w.lit(",\"error\":{\"code\":").num(r.status.error).lit(",\"message\":").text(r.status.message)
+        .lit("}}");
   return w.take();
 }
 

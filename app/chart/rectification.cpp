@@ -11,11 +11,10 @@ constexpr const char* kMethods[kRectMethodCount] = {"Solar Chart Method", "Flat 
                                                     "Use Known Angle"};
 
 constexpr const char* kAngles[kKnownAngleCount] = {
-    "1st House/Asc.", "2nd House",         "3rd House",  "4th House/IC",
-    "5th House",      "6th House",         "7th House/Desc.",
-    "8th House",      "9th House",         "10th House/MC",
-    "11th House",     "12th House",        "Ascendant",  "Descendant",
-    "Medium Coeli/Midheaven",              "Immum Coeli/Nadir"};
+    "1st House/Asc.",   "2nd House",       "3rd House", "4th House/IC", "5th House",
+    "6th House",        "7th House/Desc.", "8th House", "9th House",    "10th House/MC",
+    "11th House",       "12th House",      "Ascendant", "Descendant",   "Medium Coeli/Midheaven",
+    "Immum Coeli/Nadir"};
 
 std::int16_t i16(long v) {
   return static_cast<std::int16_t>(v);
@@ -132,8 +131,7 @@ void RectDialog::choose_sign(int sign) {
 
 bool RectDialog::transfer_fields() {
   if (!check_range(hour_, kRectHourRange) || !check_range(minute_, kMinuteRange) ||
-      !check_range(angle_degrees_, kAngleDegreeRange) ||
-      !check_range(angle_minutes_, kMinuteRange))
+      !check_range(angle_degrees_, kAngleDegreeRange) || !check_range(angle_minutes_, kMinuteRange))
     return false;
   rec_.time.hour = i16(hour_);
   rec_.time.minute = i16(minute_);

@@ -24,8 +24,8 @@ struct BodyInSignArgs {
   int body = 0;
   AS_INF record{};
   unsigned options = 0;
-  std::string person;       // J, and the first name Q
-  std::string second_name;  // P, and the first name R
+  std::string person;           // J, and the first name Q
+  std::string second_name;      // P, and the first name R
   const DATES* date = nullptr;  // K .. O: a transit chart's date (none in the natal report)
   IntlFormats intl;
 };

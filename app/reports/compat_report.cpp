@@ -15,7 +15,7 @@ namespace velmo::reports {
 namespace {
 
 int result_of(StepResult r) {
-  return r == StepResult::kOk ? kReportWritten
+  return r == StepResult::kOk           ? kReportWritten
          : r == StepResult::kWriteError ? kReportWriteError
                                         : kReportMissingKey;
 }
@@ -34,10 +34,8 @@ class CompatWriter {
     return result_ == kReportWritten;
   }
   // One person's section: the heading and the body groups of that person's bodies.
-  bool section(const chart::ChartBodies& bodies, const std::string& self,
-               const std::string& other);
-  bool cusp_table(const chart::CuspTable& cusps, const std::string& self,
-                  const std::string& other);
+  bool section(const chart::ChartBodies& bodies, const std::string& self, const std::string& other);
+  bool cusp_table(const chart::CuspTable& cusps, const std::string& self, const std::string& other);
   void close_libraries() {
     text_libraries().close(houses_);
     text_libraries().close(aspects_);
@@ -79,8 +77,7 @@ bool CompatWriter::section(const chart::ChartBodies& bodies, const std::string& 
     if (option(kOptionAspects) && !list.empty()) {
       if (!key(11, title_line_context(self, other, ""))) return false;
       for (const ASPECT_ENTRY& e : list) {
-        if (!key(10, aspect_line_context(i, {e.aspect, e.other, e.orb}, self, other)))
-          return false;
+        if (!key(10, aspect_line_context(i, {e.aspect, e.other, e.orb}, self, other))) return false;
         if (text_ && aspects_ >= 0)
           text_libraries().copy_entry(e.other, i, e.aspect, aspects_, out_);
       }

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "app/chart/body_fields.h"
 #include "app/reports/body_contexts.h"
 #include "app/reports/names.h"
 #include "app/reports/report_contexts.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::uint16_t kBlockLocationFlag = 1u << 7;  // the title variant, key 5
 
 int result_of(StepResult r) {
-  return r == StepResult::kOk ? kReportWritten
+  return r == StepResult::kOk           ? kReportWritten
          : r == StepResult::kWriteError ? kReportWriteError
                                         : kReportMissingKey;
 }

@@ -18,7 +18,7 @@ constexpr int kSummaryWriteError = 1;
 constexpr int kSummaryMissingKey = 2;
 
 int result_of(StepResult r) {
-  return r == StepResult::kOk ? kSummaryOk
+  return r == StepResult::kOk           ? kSummaryOk
          : r == StepResult::kWriteError ? kSummaryWriteError
                                         : kSummaryMissingKey;
 }

@@ -48,7 +48,7 @@ int polarity_match(int positive1, int negative1, int positive2, int negative2);
 struct SummaryArgs {
   const chart::CHART_SUMMARY* first = nullptr;
   const chart::CHART_SUMMARY* second = nullptr;  // zero tallies in the natal report
-  std::string name;         // the person (person 1)
+  std::string name;                              // the person (person 1)
   std::string second_name;  // the chart's second name (natal) or person 2 (compatibility)
   unsigned options = 0;
   bool ansi_text = false;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kHouseWithoutTextBase = 159;  // keys 160..171: houses 1..12 without a paragraph
 
 int result_of(StepResult r) {
-  return r == StepResult::kOk ? kReportWritten
+  return r == StepResult::kOk           ? kReportWritten
          : r == StepResult::kWriteError ? kReportWriteError
                                         : kReportMissingKey;
 }
@@ -67,14 +67,12 @@ bool TransitWriter::event_header() {
   if (option(kOptionNoBirthTime) && a_.event_rect && a_.event_rect->time_known == 0 &&
       !key(4, rectification_context(event_, *a_.event_rect, intl_)))
     return false;
-  if (a_.house_system >= 0 &&
-      !key(6, house_system_context(event_, a_.options, a_.house_system)))
+  if (a_.house_system >= 0 && !key(6, house_system_context(event_, a_.options, a_.house_system)))
     return false;
   return key(28, transit_parameters_context(parameters_of(a_.transit), person_));
 }
 
-bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* previous,
-                         int i) {
+bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* previous, int i) {
   const AS_INF& r = (*chart.bodies)[i];
   const AS_INF* before = previous && previous->holds(i) ? &(*previous->bodies)[i] : nullptr;
   const bool text = option(kOptionPrintText);
@@ -153,8 +151,8 @@ int TransitWriter::run() {
     const TransitChartView* previous =
         k > 1 ? &a_.series[static_cast<std::size_t>(k - 2)] : nullptr;
     if (!key(32, date_line_context(k, chart.date, person_, a_.type_text, intl_))) return failed();
-    const int first = k == 1 ? chart::kSun : a_.transit.start_planet;
-    const int last = k == 1 ? chart::kSouthNode : a_.transit.end_planet;
+    const int first = k == 1 ? static_cast<int>(chart::kSun) : a_.transit.start_planet;
+    const int last = k == 1 ? static_cast<int>(chart::kSouthNode) : a_.transit.end_planet;
     for (int i = first; i <= last; ++i) {
       if (!chart.holds(i)) continue;
       if (report_cancelled(a_.progress)) return end(kReportWritten);

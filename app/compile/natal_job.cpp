@@ -1,0 +1,62 @@
+// The natal chart kinds.
+#include "app/compile/natal_job.h"
+
+#include "app/chart/chart_calc.h"
+#include "app/chart/orb_record.h"
+#include "app/graphics/chart_data_adapter.h"
+#include "app/reports/natal_report.h"
+
+namespace velmo::compile {
+
+int NATAL_JOB::setup() {
+  if (context_.options) options_ = (*context_.options)[shell::kOptBirth];
+  options_.flags = natal_option_word(kind_, options_.flags);
+  block_.block_flags = static_cast<std::uint16_t>(options_.block_flags | chart::kBlockNatal);
+  chart_type_ = kNatalType;
+  if (!name_files(persons_[0].name)) return 0;
+  saved_options_ = options_.flags;
+  chart::load_orb_record(chart::kNatalOrbRecord);
+  return 1;
+}
+
+int NATAL_JOB::compute() {
+  const chart::ChartStatus status = chart::calculate_chart(
+      chart(), chart().bodies, persons_[0], options_.flags, options_.house_system, block_);
+  if (status.error != 0) {
+    remove_entries();
+    return 0;
+  }
+  return 1;
+}
+
+int NATAL_JOB::write_reports() {
+  reports::FileReportStream* out = create_report();
+  if (!out) return 0;
+  reports::NatalReportArgs args;
+  args.chart = &chart();
+  args.person = &persons_[0];
+  args.second_name = type_text_;
+  args.options = options_.flags;
+  args.house_system = options_.house_system;
+  args.block_flags = block_.block_flags;
+  args.rect = &rect_[0];
+  args.progress = context_.progress;
+  reports::write_natal_report(*out, args);
+  return 1;
+}
+
+int NATAL_JOB::write_graphics() {
+  graphics::ChartGraphicRequest request;
+  request.chart_type = chart_type_;
+  request.first = &persons_[0];
+  request.option_word = options_.flags;
+  request.entry = files::encode_file_list_entry(graphic_entry_);
+  request.house_system = options_.house_system;
+  const int r = graphics::write_graphic_file(graphic_path_, chart(), request, [this] {
+    if (context_.file_list) context_.file_list->remove_by_file_name(graphic_path_);
+  });
+  graphic_written_ = r == 0;
+  return r == 0 ? 1 : 0;
+}
+
+}  // namespace velmo::compile
