@@ -24,68 +24,263 @@ struct BadField {
   throw BadField{path + " " + what};
 }
 
+// ---- Reading a request ----
+//
+// The request is read from either of two JSON values: nlohmann's, or the plain document below,
+// which takes the plain form nearly every line has without building a tree of maps. The reading
+// itself is written once, over the few operations both offer.
+
+// One JSON line of the plain form: objects whose members are whole numbers, texts of printable
+// ASCII without escapes, or further such objects. Anything else (arrays, fractions, exponents,
+// literals, escapes, other bytes, a key given twice, very deep or large lines) is left to the
+// full parser, so a line gives the same request, or the same error, either way.
+class PlainJson {
+ public:
+  struct Value;
+  struct Member {
+    std::string_view key;
+    std::uint32_t value;
+  };
+  struct Value {
+    enum class Kind : std::uint8_t { kObject, kInteger, kText } kind = Kind::kInteger;
+    bool negative = false;
+    std::uint64_t magnitude = 0;      // a whole number's digits
+    std::string_view text;            // a text's characters
+    std::uint32_t first = 0, count = 0;  // an object's members
+    const PlainJson* doc = nullptr;
+
+    bool is_object() const { return kind == Kind::kObject; }
+    bool is_number_integer() const { return kind == Kind::kInteger; }
+    bool is_number_unsigned() const { return kind == Kind::kInteger && !negative; }
+    bool is_string() const { return kind == Kind::kText; }
+  };
+
+  // False when the line is not of the plain form (it may still be valid JSON).
+  bool parse(std::string_view line) {
+    at_ = line.data();
+    end_ = line.data() + line.size();
+    values_.clear();
+    members_.clear();
+    pending_.clear();
+    skip_space();
+    if (at_ == end_ || *at_ != '{') return false;
+    if (!object(0)) return false;
+    skip_space();
+    return at_ == end_;
+  }
+  const Value& root() const { return values_[0]; }
+  const Value* find(const Value& object, std::string_view key) const {
+    for (std::uint32_t i = 0; i < object.count; ++i) {
+      const Member& m = members_[object.first + i];
+      if (m.key == key) return &values_[m.value];
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 8;
+  static constexpr std::size_t kMaxValues = 256;
+
+  void skip_space() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+  }
+  bool text(std::string_view& out) {
+    ++at_;  // the opening quote
+    const char* start = at_;
+    while (at_ != end_ && *at_ != '"') {
+      const unsigned char c = static_cast<unsigned char>(*at_);
+      if (c < 0x20 || c > 0x7E || c == '\\') return false;
+      ++at_;
+    }
+    if (at_ == end_) return false;
+    out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+    ++at_;
+    return true;
+  }
+  bool integer(Value& v) {
+    if (*at_ == '-') {
+      v.negative = true;
+      ++at_;
+    }
+    const char* start = at_;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') v.magnitude = v.magnitude * 10 + (*at_++ - '0');
+    const std::size_t digits = static_cast<std::size_t>(at_ - start);
+    if (digits == 0 || digits > 18 || (digits > 1 && *start == '0')) return false;
+    return at_ == end_ || (*at_ != '.' && *at_ != 'e' && *at_ != 'E');
+  }
+  // The value at at_, stored at values_[index].
+  bool value(std::uint32_t index, int depth) {
+    if (at_ == end_) return false;
+    if (*at_ == '{') return object(depth + 1, index);
+    if (*at_ == '"') {
+      values_[index].kind = Value::Kind::kText;
+      return text(values_[index].text);
+    }
+    if (*at_ == '-' || (*at_ >= '0' && *at_ <= '9')) return integer(values_[index]);
+    return false;
+  }
+  bool object(int depth, std::uint32_t index = 0) {
+    if (depth > kMaxDepth) return false;
+    if (values_.empty()) values_.emplace_back();
+    values_[index].kind = Value::Kind::kObject;
+    values_[index].doc = this;
+    ++at_;  // the opening brace
+    const std::size_t base = pending_.size();
+    skip_space();
+    if (at_ != end_ && *at_ == '}') {
+      ++at_;
+    } else {
+      for (;;) {
+        skip_space();
+        if (at_ == end_ || *at_ != '"') return false;
+        Member m;
+        if (!text(m.key)) return false;
+        skip_space();
+        if (at_ == end_ || *at_ != ':') return false;
+        ++at_;
+        skip_space();
+        if (values_.size() >= kMaxValues) return false;
+        m.value = static_cast<std::uint32_t>(values_.size());
+        values_.emplace_back();
+        values_.back().doc = this;
+        if (!value(m.value, depth)) return false;
+        for (std::size_t i = base; i < pending_.size(); ++i)
+          if (pending_[i].key == m.key) return false;
+        pending_.push_back(m);
+        skip_space();
+        if (at_ == end_) return false;
+        if (*at_ == '}') {
+          ++at_;
+          break;
+        }
+        if (*at_ != ',') return false;
+        ++at_;
+      }
+    }
+    // Members of inner objects were finished first; this object's now go in one run.
+    values_[index].first = static_cast<std::uint32_t>(members_.size());
+    values_[index].count = static_cast<std::uint32_t>(pending_.size() - base);
+    members_.insert(members_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(base),
+                    pending_.end());
+    pending_.resize(base);
+    return true;
+  }
+
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
+  std::vector<Value> values_;
+  std::vector<Member> members_;
+  std::vector<Member> pending_;
+};
+
+using PlainValue = PlainJson::Value;
+
 const json* find(const json& obj, const char* key) {
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
 }
+const PlainValue* find(const PlainValue& obj, const char* key) {
+  return obj.doc->find(obj, key);
+}
 
-const json& require(const json& obj, const std::string& prefix, const char* key) {
-  const json* v = find(obj, key);
-  if (!v) bad(prefix + key, "is missing");
+std::uint64_t unsigned_value(const json& v) {
+  return v.get<std::uint64_t>();
+}
+std::int64_t signed_value(const json& v) {
+  return v.get<std::int64_t>();
+}
+std::string_view text_value(const json& v) {
+  return v.get_ref<const std::string&>();
+}
+std::uint64_t unsigned_value(const PlainValue& v) {
+  return v.magnitude;
+}
+std::int64_t signed_value(const PlainValue& v) {
+  const auto n = static_cast<std::int64_t>(v.magnitude);
+  return v.negative ? -n : n;
+}
+std::string_view text_value(const PlainValue& v) {
+  return v.text;
+}
+
+// Where a field sits ("latitude." "degrees"); joined only for a message.
+struct FieldPath {
+  std::string_view prefix;
+  const char* key;
+  std::string text() const { return std::string(prefix) + key; }
+};
+
+std::string range_text(long lo, long hi) {
+  return "must be between " + std::to_string(lo) + " and " + std::to_string(hi);
+}
+
+template <typename Value>
+const Value& require(const Value& obj, std::string_view prefix, const char* key) {
+  const Value* v = find(obj, key);
+  if (!v) bad(FieldPath{prefix, key}.text(), "is missing");
   return *v;
 }
 
-const json& require_object(const json& obj, const std::string& prefix, const char* key) {
-  const json& v = require(obj, prefix, key);
-  if (!v.is_object()) bad(prefix + key, "must be an object");
+template <typename Value>
+const Value& require_object(const Value& obj, std::string_view prefix, const char* key) {
+  const Value& v = require(obj, prefix, key);
+  if (!v.is_object()) bad(FieldPath{prefix, key}.text(), "must be an object");
   return v;
 }
 
-int whole_number(const json& v, const std::string& path, long lo, long hi) {
-  if (!v.is_number_integer()) bad(path, "must be a whole number");
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi))
-    bad(path, ("must be between " + std::to_string(lo) + " and " + std::to_string(hi)).c_str());
-  const std::int64_t n = v.get<std::int64_t>();
-  if (n < lo || n > hi)
-    bad(path, ("must be between " + std::to_string(lo) + " and " + std::to_string(hi)).c_str());
+template <typename Value>
+int whole_number(const Value& v, const FieldPath& path, long lo, long hi) {
+  if (!v.is_number_integer()) bad(path.text(), "must be a whole number");
+  if (v.is_number_unsigned() && unsigned_value(v) > static_cast<std::uint64_t>(hi))
+    bad(path.text(), range_text(lo, hi).c_str());
+  const std::int64_t n = signed_value(v);
+  if (n < lo || n > hi) bad(path.text(), range_text(lo, hi).c_str());
   return static_cast<int>(n);
 }
 
-int field(const json& obj, const std::string& prefix, const char* key, long lo, long hi) {
-  return whole_number(require(obj, prefix, key), prefix + key, lo, hi);
+template <typename Value>
+int field(const Value& obj, std::string_view prefix, const char* key, long lo, long hi) {
+  return whole_number(require(obj, prefix, key), FieldPath{prefix, key}, lo, hi);
 }
 
-int optional_field(const json& obj, const std::string& prefix, const char* key, long lo, long hi,
+template <typename Value>
+int optional_field(const Value& obj, std::string_view prefix, const char* key, long lo, long hi,
                    int fallback) {
-  const json* v = find(obj, key);
-  return v ? whole_number(*v, prefix + key, lo, hi) : fallback;
+  const Value* v = find(obj, key);
+  return v ? whole_number(*v, FieldPath{prefix, key}, lo, hi) : fallback;
 }
 
 std::int16_t i16(int v) {
   return static_cast<std::int16_t>(v);
 }
 
-DEG_MIN coordinate(const json& root, const char* key, int max_degrees, const char* letters) {
-  const std::string prefix = std::string(key) + ".";
-  const json& obj = require_object(root, "", key);
+template <typename Value>
+DEG_MIN coordinate(const Value& root, const char* key, std::string_view prefix, int max_degrees,
+                   const char* letters) {
+  const Value& obj = require_object(root, "", key);
   DEG_MIN d;
   d.degrees = i16(field(obj, prefix, "degrees", 0, max_degrees));
   d.minutes = i16(field(obj, prefix, "minutes", 0, 59));
   if (d.degrees == max_degrees && d.minutes != 0)
-    bad(prefix + "minutes", ("must be 0 at " + std::to_string(max_degrees) + " degrees").c_str());
-  const json& dir = require(obj, prefix, "direction");
-  const std::string message =
-      std::string("must be \"") + letters[0] + "\" or \"" + letters[1] + "\"";
-  if (!dir.is_string()) bad(prefix + "direction", message.c_str());
-  const std::string& s = dir.get_ref<const std::string&>();
+    bad(FieldPath{prefix, "minutes"}.text(),
+        ("must be 0 at " + std::to_string(max_degrees) + " degrees").c_str());
+  const Value& dir = require(obj, prefix, "direction");
+  auto wrong = [&] {
+    const std::string message =
+        std::string("must be \"") + letters[0] + "\" or \"" + letters[1] + "\"";
+    bad(FieldPath{prefix, "direction"}.text(), message.c_str());
+  };
+  if (!dir.is_string()) wrong();
+  const std::string_view s = text_value(dir);
   const char c =
       s.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))) : 0;
-  if (c == 0 || (c != letters[0] && c != letters[1])) bad(prefix + "direction", message.c_str());
+  if (c == 0 || (c != letters[0] && c != letters[1])) wrong();
   d.direction = c;
   return d;
 }
 
-TIM time_of(const json& obj, const std::string& prefix) {
+template <typename Value>
+TIM time_of(const Value& obj, std::string_view prefix) {
   TIM t;
   t.hour = i16(field(obj, prefix, "hour", 0, 23));
   t.minute = i16(field(obj, prefix, "minute", 0, 59));
@@ -93,14 +288,15 @@ TIM time_of(const json& obj, const std::string& prefix) {
   return t;
 }
 
-RECT_REC rectification_of(const json& obj) {
-  const std::string p = "rectification.";
+template <typename Value>
+RECT_REC rectification_of(const Value& obj) {
+  constexpr std::string_view p = "rectification.";
   RECT_REC r;
   r.time_known = i16(optional_field(obj, p, "time_known", -32768, 32767, 1));
   r.method = i16(optional_field(obj, p, "method", 0, 4, 0));
-  if (const json* t = find(obj, "time")) {
-    if (!t->is_object()) bad(p + "time", "must be an object");
-    r.time = time_of(*t, p + "time.");
+  if (const Value* t = find(obj, "time")) {
+    if (!t->is_object()) bad("rectification.time", "must be an object");
+    r.time = time_of(*t, "rectification.time.");
   } else {
     r.time = {12, 0, 0};
   }
@@ -114,8 +310,39 @@ RECT_REC rectification_of(const json& obj) {
                          r.angle_sign * 1800 + r.angle_degrees * 60 + r.angle_minutes));
   r.reserved = i16(optional_field(obj, p, "reserved", -32768, 32767, 0));
   if (r.time_known == 0 && r.method == 4 && known_angle_number(r) == 0)
-    bad(p + "angle_index", "must name an angle (1..16) for \"Use Known Angle\"");
+    bad("rectification.angle_index", "must name an angle (1..16) for \"Use Known Angle\"");
   return r;
+}
+
+template <typename Value>
+bool read_chart_request(const Value& in, const ChartDefaults& defaults, ChartRequest& request,
+                        std::string& error) {
+  try {
+    if (!in.is_object()) bad("the input", "must be a JSON object");
+    ChartRequest r;
+    const Value& date = require_object(in, "", "birth_date");
+    r.birth.birth_date.year = i16(field(date, "birth_date.", "year", 1585, 2100));
+    r.birth.birth_date.month = i16(field(date, "birth_date.", "month", 1, 12));
+    r.birth.birth_date.day = i16(field(date, "birth_date.", "day", 1, 31));
+    if (BAD_DATE(&r.birth.birth_date) != 0) bad("birth_date", "is not a date of the calendar");
+    r.birth.birth_time = time_of(require_object(in, "", "birth_time"), "birth_time.");
+    r.birth.zone_hours = i16(field(in, "", "zone_hours", -14, 14));
+    r.birth.zone_minutes = i16(optional_field(in, "", "zone_minutes", 0, 59, 0));
+    r.birth.latitude = coordinate(in, "latitude", "latitude.", 90, "NS");
+    r.birth.longitude = coordinate(in, "longitude", "longitude.", 180, "EW");
+    r.house_system = optional_field(in, "", "house_system", 0, 6, defaults.house_system);
+    r.flags = static_cast<std::uint16_t>(optional_field(in, "", "flags", 0, 65535, defaults.flags));
+    if (const Value* rect = find(in, "rectification")) {
+      if (!rect->is_object()) bad("rectification", "must be an object");
+      r.rect = rectification_of(*rect);
+    }
+    if (r.rect.time_known == 0) r.flags |= kOptNoBirthTime;
+    request = std::move(r);
+    return true;
+  } catch (const BadField& e) {
+    error = e.message;
+    return false;
+  }
 }
 
 // Writes one result line directly: the result is all small integers and a few texts, and
@@ -251,32 +478,7 @@ class CaptureBoxes {
 
 bool parse_chart_request(const json& in, const ChartDefaults& defaults, ChartRequest& request,
                          std::string& error) {
-  try {
-    if (!in.is_object()) bad("the input", "must be a JSON object");
-    ChartRequest r;
-    const json& date = require_object(in, "", "birth_date");
-    r.birth.birth_date.year = i16(field(date, "birth_date.", "year", 1585, 2100));
-    r.birth.birth_date.month = i16(field(date, "birth_date.", "month", 1, 12));
-    r.birth.birth_date.day = i16(field(date, "birth_date.", "day", 1, 31));
-    if (BAD_DATE(&r.birth.birth_date) != 0) bad("birth_date", "is not a date of the calendar");
-    r.birth.birth_time = time_of(require_object(in, "", "birth_time"), "birth_time.");
-    r.birth.zone_hours = i16(field(in, "", "zone_hours", -14, 14));
-    r.birth.zone_minutes = i16(optional_field(in, "", "zone_minutes", 0, 59, 0));
-    r.birth.latitude = coordinate(in, "latitude", 90, "NS");
-    r.birth.longitude = coordinate(in, "longitude", 180, "EW");
-    r.house_system = optional_field(in, "", "house_system", 0, 6, defaults.house_system);
-    r.flags = static_cast<std::uint16_t>(optional_field(in, "", "flags", 0, 65535, defaults.flags));
-    if (const json* rect = find(in, "rectification")) {
-      if (!rect->is_object()) bad("rectification", "must be an object");
-      r.rect = rectification_of(*rect);
-    }
-    if (r.rect.time_known == 0) r.flags |= kOptNoBirthTime;
-    request = std::move(r);
-    return true;
-  } catch (const BadField& e) {
-    error = e.message;
-    return false;
-  }
+  return read_chart_request(in, defaults, request, error);
 }
 
 void compute_natal_chart(const ChartRequest& request, ChartResult& result, bool capture) {
@@ -351,16 +553,23 @@ nlohmann::ordered_json chart_result_json(const ChartResult& r) {
 
 std::string handle_chart_json_line(std::string_view line, const ChartDefaults& defaults) {
   try {
-    json input;
-    try {
-      input = json::parse(line.begin(), line.end());
-    } catch (const json::parse_error& e) {
-      return error_json(kErrorBadInput, std::string("not a JSON object: ") + e.what())
-          .dump(-1, ' ', false, json::error_handler_t::replace);
-    }
     ChartRequest request;
     std::string error;
-    if (!parse_chart_request(input, defaults, request, error))
+    bool ok;
+    static PlainJson plain;  // kept for its buffers; the engine runs one chart at a time anyway
+    if (plain.parse(line)) {
+      ok = read_chart_request(plain.root(), defaults, request, error);
+    } else {
+      json input;
+      try {
+        input = json::parse(line.begin(), line.end());
+      } catch (const json::parse_error& e) {
+        return error_json(kErrorBadInput, std::string("not a JSON object: ") + e.what())
+            .dump(-1, ' ', false, json::error_handler_t::replace);
+      }
+      ok = read_chart_request(input, defaults, request, error);
+    }
+    if (!ok)
       return error_json(kErrorBadInput, error).dump(-1, ' ', false, json::error_handler_t::replace);
     ChartResult result;
     compute_natal_chart(request, result, true);
