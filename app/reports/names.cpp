@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/db/time_zones.h"
 #include "app/reports/string_table.h"
 
 namespace velmo::reports {
@@ -54,31 +55,6 @@ constexpr const char* kAspects[14] = {"Conjunct", "Sextile",      "Trine",      
                                       "Decile",   "Septile"};
 constexpr const char* kAbbreviations[12] = {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR",
                                             "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
-constexpr const char* kZones[22] = {"Eastern Atlantic",
-                                    "Atlantic Standard",
-                                    "Eastern Standard",
-                                    "Central Standard",
-                                    "Mountain Standard",
-                                    "Pacific Standard",
-                                    "Hawaii",
-                                    "Greenwich Mean",
-                                    "Western European",
-                                    "Eastern Europe",
-                                    "Eurasia",
-                                    "China",
-                                    "Japan",
-                                    "Indochina",
-                                    "New Zealand",
-                                    "E. Australia",
-                                    "S. Australia",
-                                    "W. Australia",
-                                    "India",
-                                    "Samoa",
-                                    "Int'l Date Line",
-                                    "Other"};
-constexpr const char* kSpecialCodes[7] = {
-    "Standard Time", "War Time", "Daylight Savings", "Double British Summer", "Summer Time",
-    "Winter Time",   "Other"};
 constexpr const char* kMethods[5] = {"Solar Chart Method", "Flat Chart Method",
                                      "Sunrise Birth-Time", "Trial & Error", "Use Known Angle"};
 constexpr const char* kAngles[16] = {
@@ -153,10 +129,12 @@ std::string sign_abbreviation(int sign) {
 }
 
 const char* time_zone_name(int zone_index) {
-  return pick(kZones, zone_index);
+  const char* name = db::time_zone_name(zone_index);
+  return name ? name : "";
 }
 const char* special_code_name(int special_code) {
-  return pick(kSpecialCodes, special_code);
+  const char* name = db::special_code_name(special_code);
+  return name ? name : "";
 }
 const char* rectification_method_name(int method) {
   return pick(kMethods, method);

@@ -8,37 +8,12 @@
 
 #include "app/chart/chart_data.h"
 #include "app/db/location_rec.h"
+#include "app/db/time_zones.h"
+#include "app/reports/names.h"
 
 namespace velmo::tools {
 namespace {
 
-constexpr const char* kZones[] = {"Eastern Atlantic",
-                                  "Atlantic Standard",
-                                  "Eastern Standard",
-                                  "Central Standard",
-                                  "Mountain Standard",
-                                  "Pacific Standard",
-                                  "Hawaii",
-                                  "Greenwich Mean",
-                                  "Western European",
-                                  "Eastern Europe",
-                                  "Eurasia",
-                                  "China",
-                                  "Japan",
-                                  "Indochina",
-                                  "New Zealand",
-                                  "E. Australia",
-                                  "S. Australia",
-                                  "W. Australia",
-                                  "India",
-                                  "Samoa",
-                                  "Int'l Date Line",
-                                  "Other"};
-constexpr const char* kSpecialCodes[] = {
-    "Standard Time", "War Time", "Daylight Savings", "Double British Summer", "Summer Time",
-    "Winter Time",   "Other"};
-constexpr const char* kMethods[] = {"Solar Chart Method", "Flat Chart Method", "Sunrise Birth-Time",
-                                    "Trial & Error", "Use Known Angle"};
 constexpr const char* kSigns[] = {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR",
                                   "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
 
@@ -63,6 +38,15 @@ template <std::size_t N>
 int index_of(const char* const (&names)[N], const std::string& v) {
   for (std::size_t i = 0; i < N; ++i)
     if (v == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+// The system's own lists (time zones, special codes, rectification methods) by their names.
+using NameOf = const char* (*)(int);
+
+int index_of(NameOf name_of, int count, const std::string& v) {
+  for (int i = 0; i < count; ++i)
+    if (const char* n = name_of(i); n && v == n) return i;
   return -1;
 }
 
@@ -217,6 +201,16 @@ class Compiler {
     out = static_cast<std::int16_t>(i);
   }
 
+  void list_field(Section& s, const char* key, NameOf name_of, int count, bool required,
+                  std::int16_t& out) {
+    auto e = take(s, key, required);
+    if (!e) return;
+    int i = index_of(name_of, count, e->value);
+    if (i < 0)
+      return error(e->line, std::string("\"") + e->value + "\" is not a " + key + " of the list");
+    out = static_cast<std::int16_t>(i);
+  }
+
   void number_field(Section& s, const char* key, int lo, int hi, bool required, std::int16_t& out) {
     auto e = take(s, key, required);
     if (!e) return;
@@ -297,8 +291,9 @@ class Compiler {
     text_field(s, "country", 30, r.country);
     text_field(s, "state", 30, r.state);
     text_field(s, "location", 41, r.location);
-    list_field(s, "time-zone", kZones, true, r.zone_index);
-    list_field(s, "special-code", kSpecialCodes, true, r.special_code);
+    list_field(s, "time-zone", db::time_zone_name, db::kTimeZoneCount, true, r.zone_index);
+    list_field(s, "special-code", db::special_code_name, db::kSpecialCodeCount, true,
+               r.special_code);
     coordinate_field(s, "latitude", 'N', 'S', 90, r.latitude);
     coordinate_field(s, "longitude", 'E', 'W', 180, r.longitude);
     offset_field(s, r.zone_hours, r.zone_minutes);
@@ -334,7 +329,7 @@ class Compiler {
       else
         error(e->line, "time-known must be yes or no");
     }
-    list_field(s, "method", kMethods, false, r.method);
+    list_field(s, "method", reports::rectification_method_name, 5, false, r.method);
     time_field(s, false, r.time);
     r.pm_flag = r.time.hour >= 12 ? 1 : 0;
     number_field(s, "angle", 0, 16, false, r.angle_index);
