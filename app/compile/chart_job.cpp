@@ -130,6 +130,12 @@ int CHART_JOB::write_graphics() {
   return 1;
 }
 
+int CHART_JOB::computed(const chart::ChartStatus& status) {
+  if (status.error == 0) return 1;
+  remove_entries();
+  return 0;
+}
+
 void CHART_JOB::remove_entries() {
   if (!context_.file_list) return;
   if (!report_path_.empty()) context_.file_list->remove_by_file_name(report_path_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/chart/chart_block.h"
+#include "app/chart/chart_calc.h"
 #include "app/chart/chart_data.h"
 #include "app/files/chart_file_list.h"
 #include "app/reports/report_stream.h"
@@ -98,6 +99,9 @@ class CHART_JOB {
   int name_files(const std::string& default_name);
   // Removes the chart's entries (and any file made) from the chart file list.
   void remove_entries();
+  // The compute step's result: 1 for a computed chart; 0, with the entries removed, when the
+  // calculation failed (the engine has shown its message).
+  int computed(const chart::ChartStatus& status);
   // The report file with its header and chart data blocks, or nullptr (reported, entry removed).
   reports::FileReportStream* create_report();
   std::uint16_t option_word() const { return options_.flags; }

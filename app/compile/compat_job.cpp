@@ -22,13 +22,8 @@ int COMPAT_JOB::setup() {
 }
 
 int COMPAT_JOB::compute() {
-  const chart::ChartStatus status = chart::calculate_two_charts(
-      chart(), persons_[0], persons_[1], options_.flags, options_.house_system, block_);
-  if (status.error != 0) {
-    remove_entries();
-    return 0;
-  }
-  return 1;
+  return computed(chart::calculate_two_charts(chart(), persons_[0], persons_[1], options_.flags,
+                                              options_.house_system, block_));
 }
 
 int COMPAT_JOB::write_reports() {

@@ -20,13 +20,8 @@ int NATAL_JOB::setup() {
 }
 
 int NATAL_JOB::compute() {
-  const chart::ChartStatus status = chart::calculate_chart(
-      chart(), chart().bodies, persons_[0], options_.flags, options_.house_system, block_);
-  if (status.error != 0) {
-    remove_entries();
-    return 0;
-  }
-  return 1;
+  return computed(chart::calculate_chart(chart(), chart().bodies, persons_[0], options_.flags,
+                                         options_.house_system, block_));
 }
 
 int NATAL_JOB::write_reports() {

@@ -18,14 +18,9 @@ int TRANSIT_JOB::setup() {
 }
 
 int TRANSIT_JOB::compute() {
-  const chart::ChartStatus status =
-      compute_transit_series(chart(), persons_[0], persons_[2], transit_, options_.flags,
-                             options_.house_system, block_, series_, context_.progress);
-  if (status.error != 0) {
-    remove_entries();
-    return 0;
-  }
-  return 1;
+  return computed(compute_transit_series(chart(), persons_[0], persons_[2], transit_,
+                                         options_.flags, options_.house_system, block_, series_,
+                                         context_.progress));
 }
 
 int TRANSIT_JOB::write_reports() {
