@@ -263,8 +263,14 @@ void print_chart(const chart::ChartResult& r) {
     std::printf("Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
                 r.rect.time.minute,
                 kMethodNames[r.rect.method >= 0 && r.rect.method < 5 ? r.rect.method : 0]);
+  // Solar and flat charts replace the chosen system by equal houses from the Sun or 0° Aries.
+  const bool no_time = r.flags & chart::kOptNoBirthTime;
+  const char* house_text = !houses                             ? ""
+                           : no_time && r.rect.method == 0     ? "Equal House from the Sun"
+                           : no_time && r.rect.method == 1     ? "Equal House from 0° Aries"
+                                                               : kHouseNames[r.house_system];
   std::printf("%s chart%s%s\n", (r.flags & chart::kOptSidereal) ? "Sidereal" : "Tropical",
-              houses ? ", houses: " : "", houses ? kHouseNames[r.house_system] : "");
+              houses ? ", houses: " : "", house_text);
   // The Greenwich time is kept from midnight of the noon date, so it may run into the next day.
   DATES gmt_date = b.noon_date;
   int gmt_hour = b.gmt_time.hour;

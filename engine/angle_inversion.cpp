@@ -188,9 +188,10 @@ extern "C" double HOUSE_TO_RAMC(int16_t angle_index, int16_t longitude, DEG_MIN*
   }
 }
 
-extern "C" int16_t HS_MIN_TO_TIM(DATES* noon_date, TIM* time, DEG_MIN* longitude, DEG_MIN* latitude,
+extern "C" int16_t HS_MIN_TO_TIM(DATES* date, TIM* time, DEG_MIN* longitude, DEG_MIN* latitude,
                                  int16_t angle_longitude, int16_t house_system, int16_t angle_index,
                                  int16_t zone_hours, int16_t zone_minutes) {
+  const TIM trial = *time;
   double ramc = HOUSE_TO_RAMC(angle_index, angle_longitude, latitude, house_system);
   TIM st;
   RIGHT_ASC_RADS_TO_SID_TIME(ramc, &st);
@@ -212,19 +213,28 @@ extern "C" int16_t HS_MIN_TO_TIM(DATES* noon_date, TIM* time, DEG_MIN* longitude
   double x = hours_into_day(static_cast<double>(hour) +
                             (static_cast<double>(minute) + static_cast<double>(second) / 60) / 60);
 
-  // Greenwich clock hours from 0h of the noon date.
-  double f = x - hours_into_day(greenwich_sidereal_0h(*noon_date));
+  // Greenwich clock hours after 0h of the date, then the local clock hours of the same instant
+  // (the zone is what local time adds to give Greenwich time; its minutes take the sign of its
+  // hours).
+  double f = x - hours_into_day(greenwich_sidereal_0h(*date));
   if (f < 0) f += 24;
-  double g = f / kSiderealRate;
-  // The noon date's instants run from its noon for one day (clock hours 12..35); a solution
-  // before that noon has its repeat one sidereal day later inside that span.
-  if (g < 12) g += 24 / kSiderealRate;
-  double whole = std::floor(g);
-  long long gmt_hour = floor_to_wide(g);
-  long long gmt_minute = trunc_to_wide(60 * (g - whole));
+  const double zone = zone_hours + (zone_hours < 0 ? -zone_minutes : zone_minutes) / 60.0;
+  double local = f / kSiderealRate - zone;
 
-  // Undo the zone the way NOON_DATE applied it: the zone minutes take the sign of the zone hours.
-  long long local_minute = zone_hours < 0 ? gmt_minute + zone_minutes : gmt_minute - zone_minutes;
-  long long days = store_time(time, gmt_hour - zone_hours, local_minute, 0);
-  return clamp16(days);
+  // The angle comes back once a sidereal day: take the instant that falls on the date's own
+  // clock (0h to 24h local), so the time and the date it is applied to agree. Where two instants
+  // fall on the day (the first minutes of the day and the last), take the one nearer the trial
+  // time.
+  const double day = 24 / kSiderealRate;
+  while (local < 0) local += day;
+  while (local >= 24) local -= day;
+  if (local + day < 24) {
+    const double trial_hours = trial.hour + trial.minute / 60.0;
+    if (std::fabs(local + day - trial_hours) < std::fabs(local - trial_hours)) local += day;
+  }
+
+  // The chart is computed for whole minutes: the nearest one, kept on the day.
+  long long minutes = static_cast<long long>(std::lround(local * 60));
+  if (minutes > 24 * 60 - 1) minutes = 24 * 60 - 1;
+  return clamp16(store_time(time, minutes / 60, minutes % 60, 0));
 }

@@ -40,6 +40,9 @@ struct EngineState {
   bool epoch_1989_known = false;
   std::int16_t stop_flag = 0;
   std::int16_t last_error = 0;
+  // The error number of the last data failure reported (a data file missing, unreadable or
+  // damaged; memory), kept until the chart calculation takes it: DO_ERROR clears last_error.
+  std::int16_t data_fault = 0;
   void* recovery_point = nullptr;
   bool fp_active = false;
   // The data directory as last read from the settings, at most 118 characters.

@@ -26,11 +26,21 @@ extern "C" int16_t ALERT_BOX_EXT(const char* caption, uint16_t type, const char*
 
 extern "C" void DO_ERROR(const char* text) {
   int n = engine_state().last_error;
+  if (n != 0) engine_state().data_fault = static_cast<int16_t>(n);
   velmo::platform::report_system_error(text ? text : "", n);
   engine_state().last_error = static_cast<int16_t>(n);
 }
 
-extern "C" void DO_MEM_ERROR(int16_t fatal) { velmo::platform::report_out_of_memory(fatal != 0); }
+extern "C" void DO_MEM_ERROR(int16_t fatal) {
+  engine_state().data_fault = 12;
+  velmo::platform::report_out_of_memory(fatal != 0);
+}
+
+int velmo::engine::take_data_fault() {
+  const int fault = engine_state().data_fault;
+  engine_state().data_fault = 0;
+  return fault;
+}
 
 extern "C" void INITFP(void* recovery_point) {
   engine_state().recovery_point = recovery_point;

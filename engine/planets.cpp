@@ -28,6 +28,7 @@ constexpr int kEccentricityOffset = 64;
 constexpr int kSemiMajorAxisOffset = 160;
 
 bool report_bad_elements(const char* path, const ElementsFault& fault) {
+  engine_state().data_fault = 22;  // invalid data
   ALERT_BOX_EXT("ERROR!!", platform::kIconStop,
                 "%s : Bad Orbital Elements for %s (Record %d, Offset %d)!", path,
                 kElementsPlanetNames[fault.record], fault.record + 1, fault.offset);

@@ -113,7 +113,11 @@ void SIDEREAL_2_ANGULAR(TIM* sidereal, int16_t* degrees, int16_t* minutes, int16
 int16_t COMP_MED_COELI(TIM* sidereal);
 int16_t CALC_ASCENDANT(DEG_MIN* latitude);
 TIM* RIGHT_ASC_RADS_TO_SID_TIME(double ra, TIM* sidereal);
-int16_t HS_MIN_TO_TIM(DATES* noon_date, TIM* time, DEG_MIN* longitude, DEG_MIN* latitude,
+/* The local clock time on the local date `date` at which the angle or cusp `angle_index` of
+ * `house_system` has the longitude `angle_longitude`; `time` holds the trial time on entry (it
+ * chooses between two instants of the same day) and the solved time, to the nearest minute, on
+ * return. */
+int16_t HS_MIN_TO_TIM(DATES* date, TIM* time, DEG_MIN* longitude, DEG_MIN* latitude,
                       int16_t angle_longitude, int16_t house_system, int16_t angle_index,
                       int16_t zone_hours, int16_t zone_minutes);
 
@@ -160,6 +164,11 @@ class MathAbort : public std::runtime_error {
   std::string caption_;
   std::string text_;
 };
+
+/* The error number of the last data failure the engine reported since the previous call (the
+ * orbital-elements file missing, unreadable or damaged: 2, 13, 22 ...; 12 memory), 0 when none.
+ * Positions computed after such a failure are zero: the chart calculation abandons the chart. */
+int take_data_fault();
 
 }  /* namespace velmo::engine */
 #endif

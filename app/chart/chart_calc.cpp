@@ -97,7 +97,8 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
                                          &rect.time, birth.zone_hours, birth.zone_minutes);
       JULIAN_CALC(&birth.noon_date, birth.hours_after_noon, birth.gmt_time.minute, &julian);
       SETUP_OBLIQUITY(&julian);
-      HS_MIN_TO_TIM(&birth.noon_date, &rect.time, &birth.longitude, &birth.latitude,
+      // The solved time belongs to the birth date itself, as the clock time applied below.
+      HS_MIN_TO_TIM(&birth.birth_date, &rect.time, &birth.longitude, &birth.latitude,
                     rect.angle_longitude, static_cast<std::int16_t>(house_system),
                     static_cast<std::int16_t>(angle), birth.zone_hours, birth.zone_minutes);
       check_floating_point();
@@ -187,8 +188,9 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
     check_floating_point();
   }
   bodies[kSouthNode].longitude = reduce(bodies[kNorthNode].longitude + 10800);
-  if (!no_time)
-    bodies[kPartOfFortune].longitude = static_cast<std::int16_t>(part_of_fortune(
+  // Also for a rectified chart: its own Ascendant (solved, trial, or the solar or flat chart's
+  // starting point) with its Sun and Moon.
+  bodies[kPartOfFortune].longitude = static_cast<std::int16_t>(part_of_fortune(
         bodies[kAscendant].longitude, bodies[kMoon].longitude, bodies[kSun].longitude));
 
   for (int i = 0; i < kBodyCount; ++i)
@@ -255,8 +257,12 @@ ChartStatus calculate_chart(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& b
   // The recovery point: the engine's math errors and the floating-point faults unwind to here.
   int recovery_point = 0;
   INITFP(&recovery_point);
+  engine::take_data_fault();
   try {
     compute(chart, bodies, birth, flags, house_system, job);
+    // A data file the engine could not read leaves zero positions behind its message box: the
+    // chart is abandoned like one that met a math error.
+    if (const int fault = engine::take_data_fault()) status = {fault, {}};
   } catch (const engine::MathAbort& abort) {
     status = {kErrorMath, abort.text()};
   } catch (const FloatingPointFault& fault) {

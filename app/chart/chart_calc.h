@@ -17,7 +17,8 @@ inline constexpr int kErrorOutOfMemory = 12;
 inline constexpr int kErrorMath = 33;
 
 struct ChartStatus {
-  int error = 0;        // 0, kErrorOutOfMemory or kErrorMath (the chart is abandoned)
+  int error = 0;        // 0, kErrorOutOfMemory, kErrorMath or the error number of a data file
+                        // the engine could not read (the chart is abandoned)
   std::string message;  // the text of the box that reported the error
 };
 

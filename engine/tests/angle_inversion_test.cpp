@@ -349,14 +349,16 @@ TEST_F(AngleInversion, HsMinToTimGivesBackTheBirthTime) {
                   : a.index == 15 ? mc
                                   : (mc + 10800) % 21600;
 
-      TIM solved{};
-      HS_MIN_TO_TIM(&noon, &solved, &lon, &lat, static_cast<int16_t>(value),
+      // Solved on the local birth date, from a trial time far from the birth time.
+      TIM solved{12, 0, 0};
+      EXPECT_EQ(HS_MIN_TO_TIM(&local, &solved, &lon, &lat, static_cast<int16_t>(value),
                     static_cast<int16_t>(a.system), static_cast<int16_t>(a.index),
-                    static_cast<int16_t>(b.zone_hours), static_cast<int16_t>(b.zone_minutes));
+                    static_cast<int16_t>(b.zone_hours), static_cast<int16_t>(b.zone_minutes)),
+                0);
       int want = b.local_time.hour * 60 + b.local_time.minute;
       int got = solved.hour * 60 + solved.minute;
-      int diff = ((got - want) % 1440 + 1440 + 720) % 1440 - 720;
-      EXPECT_LE(std::abs(diff), 2)
+      int diff = got - want;
+      EXPECT_LE(std::abs(diff), 1)
           << b.place << ", " << kSystemNames[a.system] << " angle " << a.index << ": expected "
           << b.local_time.hour << ":" << b.local_time.minute << ", got " << solved.hour << ":"
           << solved.minute << " (" << diff << " min)";
@@ -364,11 +366,32 @@ TEST_F(AngleInversion, HsMinToTimGivesBackTheBirthTime) {
   }
 }
 
-// The solved clock time carries the day: a solution after Greenwich midnight of the noon date
-// comes back as a time of the next day.
-TEST_F(AngleInversion, HsMinToTimReturnsTheDayCarried) {
+// The solved time belongs to the date given, also where that instant lies on the next Greenwich
+// date (a New York birth at 3:00) or where the trial time lies on another Greenwich date.
+TEST_F(AngleInversion, HsMinToTimSolvesOnTheDateGiven) {
+  for (const TIM trial : {tim(12, 0), tim(0, 5), tim(23, 50)}) {
+    DATES local = date(1990, 1, 1), noon;
+    TIM local_time = tim(3, 0), gmt;
+    DEG_MIN lon = coord(74, 0, 'W'), lat = coord(40, 43, 'N');
+    int after_noon = NOON_DATE(&local, &noon, &gmt, &local_time, 5, 0);
+    JULIAN j;
+    JULIAN_CALC(&noon, static_cast<int16_t>(after_noon), gmt.minute, &j);
+    SETUP_OBLIQUITY(&j);
+    TIM st;
+    SIDEREAL_TIME(&noon, static_cast<int16_t>(after_noon), gmt.minute, &lon, &st, 'N');
+    COMP_MED_COELI(&st);
+    int16_t asc = CALC_ASCENDANT(&lat);
+    TIM solved = trial;
+    EXPECT_EQ(HS_MIN_TO_TIM(&local, &solved, &lon, &lat, asc, 2, 13, 5, 0), 0);
+    EXPECT_NEAR(solved.hour * 60 + solved.minute, 3 * 60, 1) << solved.hour << ":" << solved.minute;
+  }
+}
+
+// An angle that comes back in the first and the last minutes of the same day: the trial time
+// picks which of the two instants is meant.
+TEST_F(AngleInversion, HsMinToTimTakesTheInstantNearerTheTrialTime) {
   DATES local = date(1990, 1, 1), noon;
-  TIM local_time = tim(3, 0), gmt;
+  TIM local_time = tim(0, 1), gmt;
   DEG_MIN lon = coord(74, 0, 'W'), lat = coord(40, 43, 'N');
   int after_noon = NOON_DATE(&local, &noon, &gmt, &local_time, 5, 0);
   JULIAN j;
@@ -376,11 +399,12 @@ TEST_F(AngleInversion, HsMinToTimReturnsTheDayCarried) {
   SETUP_OBLIQUITY(&j);
   TIM st;
   SIDEREAL_TIME(&noon, static_cast<int16_t>(after_noon), gmt.minute, &lon, &st, 'N');
-  COMP_MED_COELI(&st);
-  int16_t asc = CALC_ASCENDANT(&lat);
-  TIM solved;
-  EXPECT_EQ(HS_MIN_TO_TIM(&noon, &solved, &lon, &lat, asc, 2, 13, 5, 0), 1);  // Dec 31 + 1 day
-  EXPECT_NEAR(solved.hour * 60 + solved.minute, 3 * 60, 2) << solved.hour << ":" << solved.minute;
+  const int16_t mc = COMP_MED_COELI(&st);
+  TIM early = tim(2, 0), late = tim(22, 0);
+  HS_MIN_TO_TIM(&local, &early, &lon, &lat, mc, 2, 15, 5, 0);
+  HS_MIN_TO_TIM(&local, &late, &lon, &lat, mc, 2, 15, 5, 0);
+  EXPECT_NEAR(early.hour * 60 + early.minute, 1, 1);
+  EXPECT_NEAR(late.hour * 60 + late.minute, 23 * 60 + 57, 1);  // one sidereal day later
 }
 
 }  // namespace

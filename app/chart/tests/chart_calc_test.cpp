@@ -318,8 +318,10 @@ TEST_F(ChartCalcTest, SolarAndFlatChartsUseEqualHousesFromTheirStartingPoint) {
       for (int k = 1; k <= 12; ++k)
         EXPECT_EQ(chart.cusps[static_cast<std::size_t>(k)], to_circle(start + (k - 1) * 1800))
             << what << " cusp " << k;
-      EXPECT_EQ(chart.bodies[kPartOfFortune].longitude, 0)
-          << what;  // not computed without a birth time
+      EXPECT_EQ(chart.bodies[kPartOfFortune].longitude,
+                part_of_fortune(start, chart.bodies[kMoon].longitude,
+                                chart.bodies[kSun].longitude))
+          << what;  // from the chart's own starting point
       // The local time was the record's noon.
       EXPECT_EQ(b.hours_after_noon, (p.zone_hours + 24) % 24) << what;
     }

@@ -209,5 +209,53 @@ TEST_F(VelmoCommands, AFailedChartLeavesNothingBehind) {
     EXPECT_EQ(e.path().extension().string().find(".OUT"), std::string::npos) << e.path();
 }
 
+// Without its elements file (or with a damaged one) the engine reports the file and leaves the
+// planets at zero: every path abandons that chart instead of printing or writing it.
+TEST_F(VelmoCommands, AChartWithoutItsPlanetsIsAbandoned) {
+  const std::string installed = testing::build_data_directory();
+  const std::string bad_elements(8 * 168, '\xff');  // NaN in every field
+  for (const bool damaged : {false, true}) {
+    const std::string data = testing::fresh_directory(damaged ? "damaged_data" : "no_elements");
+    for (const auto& e : std::filesystem::directory_iterator(installed))
+      if (e.path().filename() != "ORBITELE.DAT")
+        std::filesystem::create_symlink(e.path(), std::filesystem::path(data) / e.path().filename());
+    if (damaged)
+      ASSERT_TRUE(platform::write_file_atomic(platform::join_path(data, "ORBITELE.DAT"),
+                                              bad_elements));
+    auto defaults = platform::read_file(platform::join_path(installed, "VELMOW.INI"), 1u << 20);
+    ASSERT_TRUE(defaults);
+    ASSERT_TRUE(platform::write_file_atomic(
+        platform::settings_file_path(), std::string(defaults->begin(), defaults->end()) +
+                                            "\n[Directories]\nUser=" + user_ + "\nDB=" + db_ +
+                                            "\nData=" + data + "\n"));
+    const std::string what = damaged ? "damaged ORBITELE.DAT" : "no ORBITELE.DAT";
+
+    CommandRun text = velmo("chart --sample");
+    EXPECT_NE(text.status, 0) << what;
+    EXPECT_EQ(text.out.find("Pluto"), std::string::npos) << what << "\n" << text.out;
+    EXPECT_NE(text.err.find("ORBITELE.DAT"), std::string::npos) << what << "\n" << text.err;
+
+    const std::string request =
+        R"({"birth_date":{"year":1990,"month":1,"day":15},"birth_time":{"hour":10,"minute":30,)"
+        R"("second":0},"zone_hours":5,"zone_minutes":0,"latitude":{"degrees":40,"minutes":43,)"
+        R"("direction":"N"},"longitude":{"degrees":73,"minutes":59,"direction":"W"}})";
+    const std::string in = platform::join_path(user_, "in.jsonl");
+    ASSERT_TRUE(platform::write_file_atomic(in, request + "\n"));
+    CommandRun lines = velmo("chart --jsonl < " + in);
+    const auto answer = nlohmann::json::parse(lines.out);
+    ASSERT_TRUE(answer["error"].is_object()) << what << "\n" << lines.out;
+    EXPECT_NE(answer["error"]["code"].get<int>(), 0) << what;
+
+    CommandRun compile = velmo("compile complete --sample");
+    EXPECT_EQ(compile.status, 1) << what;
+    EXPECT_EQ(compile.out, "") << what;
+    EXPECT_EQ(nlohmann::json::parse(velmo("files list --json").out).size(), 0u) << what;
+    for (const auto& e : std::filesystem::directory_iterator(user_)) {
+      const std::string ext = e.path().extension().string();
+      EXPECT_TRUE(ext != ".OUT" && ext != ".GRA") << what << ": " << e.path();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmo::compile
