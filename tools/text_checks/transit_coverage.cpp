@@ -102,8 +102,8 @@ CoverageResult check_transit_coverage(const EntrySet& selectable,
       status.index = index;
       status.name = reports::entry_name(library, index);
       if (status.name.empty())
-        status.name = "#" + std::to_string(index.minor) + "," + std::to_string(index.major) +
-                      "," + std::to_string(index.third);
+        status.name = "#" + std::to_string(index.minor) + "," + std::to_string(index.major) + "," +
+                      std::to_string(index.third);
       if (slot >= 0) {
         auto bytes = cache.entry_bytes(index.minor, index.major, index.third, slot);
         if (!bytes.empty()) {

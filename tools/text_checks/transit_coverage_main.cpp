@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     auto c = counts.find(library);
     if (c == counts.end()) continue;
     std::printf(
-        "%-8s %5d entries the transit report can select, %5d with text, %5d without%s\n",
-        library, c->second.first, c->second.first - c->second.second, c->second.second,
+        "%-8s %5d entries the transit report can select, %5d with text, %5d without%s\n", library,
+        c->second.first, c->second.first - c->second.second, c->second.second,
         result.library_found.at(library) ? "" : " (no readable library in the data folder)");
   }
   std::printf("coverage: %d entries without text\n", without);

@@ -43,10 +43,10 @@ TEST(TransitEntries, BodiesOfEveryRangeWithTheirGeneralTextAndHouses) {
     bool houses;
   };
   const Case cases[] = {
-      {kShipped, 13, true},                                   // up to the South Node
-      {kEverything, 18, true},                                // up to the East Point
-      {kEverything | chart::kOptNoBirthTime, 13, true},       // no Vertex without a birth time
-      {kEverything & ~chart::kOptHouses, 18, false},          // general texts only
+      {kShipped, 13, true},                              // up to the South Node
+      {kEverything, 18, true},                           // up to the East Point
+      {kEverything | chart::kOptNoBirthTime, 13, true},  // no Vertex without a birth time
+      {kEverything & ~chart::kOptHouses, 18, false},     // general texts only
   };
   for (const Case& c : cases) {
     EntrySet set;
@@ -76,7 +76,7 @@ TEST(TransitEntries, WithoutPrintTextNothingAndWithoutAspectsNoTransasp) {
 TEST(TransitAspects, EveryTransitingBodyOfTheRangeToEveryNatalPointUpToFortune) {
   struct Case {
     std::uint16_t options;
-    int last_transiting;  // bodies above the Immum Coeli are never searched
+    int last_transiting;   // bodies above the Immum Coeli are never searched
     std::size_t excluded;  // North Node to South Node, and Medium Coeli to Immum Coeli
   };
   const Case cases[] = {{kShipped, chart::kSouthNode, 1}, {kEverything, chart::kImmumCoeli, 2}};
