@@ -95,36 +95,8 @@ double eng_tan(double x) {
   return std::tan(reduce(x, flip, kPi));
 }
 
-namespace {
-
-// glibc's extended-precision sine and cosine take a slow path above pi/4; after the engine's
-// reduction the complementary angle keeps every argument below it, with the same result.
-long double sin_reduced(long double x) {
-  constexpr long double kQuarter = kPiL / 4;
-  if (x > kQuarter) return std::cos(kPiL / 2 - x);
-  if (x < -kQuarter) return -std::cos(kPiL / 2 + x);
-  return std::sin(x);
-}
-
-long double cos_reduced(long double x) {
-  constexpr long double kQuarter = kPiL / 4;
-  if (x > kQuarter) return std::sin(kPiL / 2 - x);
-  if (x < -kQuarter) return std::sin(kPiL / 2 + x);
-  return std::cos(x);
-}
-
-}  // namespace
-
-long double eng_sinl(long double x) {
-  bool flip;
-  long double r = sin_reduced(reduce(x, flip, kPiL));
-  return flip ? -r : r;
-}
-
-long double eng_cosl(long double x) {
-  bool flip;
-  long double r = cos_reduced(reduce(x, flip, kPiL));
-  return flip ? -r : r;
+long double wrap_huge_argument(long double x) {
+  return std::fmod(x, 2 * kPiL);
 }
 
 long double eng_tanl(long double x) {

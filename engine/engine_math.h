@@ -2,6 +2,8 @@
 // functions whose math errors go to the engine's math-error handler.
 #pragma once
 
+#include <cmath>
+
 namespace velmo::engine {
 
 inline constexpr double kPi = 3.14159265358979323846;
@@ -21,9 +23,67 @@ double math_error(int type, const char* function, double arg1, double arg2, doub
 double eng_sin(double x);
 double eng_cos(double x);
 double eng_tan(double x);
-long double eng_sinl(long double x);
-long double eng_cosl(long double x);
 long double eng_tanl(long double x);
+
+// The extended sine and cosine run some 150 times a chart, so they are inline; the rare argument
+// beyond the reduction's limit (bad data) goes through the out-of-line whole-turn step first.
+long double wrap_huge_argument(long double x);
+
+// x brought into [-pi/2, pi/2] by steps of pi, one rounding a step as the engine has always done
+// it; `flip` is set when the number of steps is odd (the sine and cosine change sign).
+inline long double reduce_by_pi(long double x, bool& flip) {
+  flip = false;
+  if (!(std::fabs(x) <= 1.0e6L)) x = wrap_huge_argument(x);
+  constexpr long double kHalf = kPiL / 2;
+  while (x > kHalf) {
+    x -= kPiL;
+    flip = !flip;
+  }
+  while (x < -kHalf) {
+    x += kPiL;
+    flip = !flip;
+  }
+  return x;
+}
+
+// glibc's extended-precision sine and cosine take a slow path above pi/4; for a reduced argument
+// the complementary angle keeps every argument below it, with the same result.
+inline long double sin_of_reduced(long double x) {
+  constexpr long double kQuarter = kPiL / 4;
+  if (x > kQuarter) return std::cos(kPiL / 2 - x);
+  if (x < -kQuarter) return -std::cos(kPiL / 2 + x);
+  return std::sin(x);
+}
+
+inline long double cos_of_reduced(long double x) {
+  constexpr long double kQuarter = kPiL / 4;
+  if (x > kQuarter) return std::sin(kPiL / 2 - x);
+  if (x < -kQuarter) return std::sin(kPiL / 2 + x);
+  return std::cos(x);
+}
+
+inline long double eng_sinl(long double x) {
+  bool flip;
+  const long double r = sin_of_reduced(reduce_by_pi(x, flip));
+  return flip ? -r : r;
+}
+
+inline long double eng_cosl(long double x) {
+  bool flip;
+  const long double r = cos_of_reduced(reduce_by_pi(x, flip));
+  return flip ? -r : r;
+}
+
+// The sine and cosine of one angle with one reduction (the same values as eng_sinl and eng_cosl).
+struct SinCos {
+  long double sin, cos;
+};
+inline SinCos eng_sincosl(long double x) {
+  bool flip;
+  const long double r = reduce_by_pi(x, flip);
+  const long double s = sin_of_reduced(r), c = cos_of_reduced(r);
+  return flip ? SinCos{-s, -c} : SinCos{s, c};
+}
 
 // Inverse functions and roots, with their math errors reported.
 double eng_asin(double x);

@@ -54,7 +54,9 @@ bool decode_orbital_elements(std::span<const std::uint8_t> bytes, OrbitalElement
   return true;
 }
 
-int read_orbital_elements_file(const char* path, OrbitalElementsTable& table) {
+int read_orbital_elements_file(const char* path, OrbitalElementsTable& table,
+                               bool* same_as_last) {
+  if (same_as_last) *same_as_last = false;
   // Each chart reads the file again, so it is read without a stream buffer, and the bytes of the
   // last read are kept so that an unchanged file is not decoded again.
   static std::uint8_t last_bytes[kElementsFileSize];
@@ -83,6 +85,7 @@ int read_orbital_elements_file(const char* path, OrbitalElementsTable& table) {
   if (n < sizeof bytes) return kShortElementsFileError;
   if (have_last && std::memcmp(bytes, last_bytes, sizeof bytes) == 0) {
     table = last_table;
+    if (same_as_last) *same_as_last = true;
     return 0;
   }
   if (!decode_orbital_elements(std::span(bytes, n), table)) return kShortElementsFileError;

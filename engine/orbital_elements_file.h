@@ -55,8 +55,10 @@ bool decode_orbital_elements(std::span<const std::uint8_t> bytes, OrbitalElement
 
 // Reads the file: 0, or an error number: the system's when the file cannot be opened or read,
 // kShortElementsFileError when it ends before the eighth record does. Bytes after the eighth
-// record are not read.
-int read_orbital_elements_file(const char* path, OrbitalElementsTable& table);
+// record are not read. `same_as_last`, when given, tells whether the bytes were those of the
+// previous successful read (so a caller may keep what it derived from them).
+int read_orbital_elements_file(const char* path, OrbitalElementsTable& table,
+                               bool* same_as_last = nullptr);
 
 // Where a value that no planet's orbit can have sits: its record (0..7) and its byte offset in
 // the record.

@@ -18,31 +18,52 @@ long double trig(Trig which, long double x) {
   return which == Trig::kSin ? eng_sinl(x) : eng_cosl(x);
 }
 
-bool same_factor(const TrigFactor& a, const TrigFactor& b) {
-  return a.trig == b.trig && a.argument.p == b.argument.p && a.argument.q == b.argument.q &&
-         a.argument.s == b.argument.s && a.argument.g == b.argument.g;
+bool same_argument(const ArgumentCombination& a, const ArgumentCombination& b) {
+  return a.p == b.p && a.q == b.q && a.s == b.s && a.g == b.g;
 }
 
 // The outer planets' series share most of their factors: each distinct factor is evaluated once
-// per instant and the terms refer to it by index.
+// per instant and the terms refer to it by index. Factors that are the sine and the cosine of
+// one argument share that argument's reduction.
 struct FactorPlan {
-  std::vector<TrigFactor> factors;
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> term_factors[4];
+  struct Argument {
+    ArgumentCombination combination;
+    int sin_index = -1, cos_index = -1;  // into the factor values, -1 when not needed
+  };
+  std::vector<Argument> arguments;
+  std::size_t factor_count = 0;
+  // Per outer planet and per sum, the terms of that sum in their written order: each sum is then
+  // added up on its own (the same additions in the same order as one pass over all terms).
+  struct Term {
+    long double c0, c1, c2;
+    std::uint16_t first, second;
+  };
+  std::vector<Term> sum_terms[4][kSums];
 };
 
 std::uint16_t factor_index(FactorPlan& plan, const TrigFactor& f) {
-  for (std::size_t i = 0; i < plan.factors.size(); ++i)
-    if (same_factor(plan.factors[i], f)) return static_cast<std::uint16_t>(i);
-  plan.factors.push_back(f);
-  return static_cast<std::uint16_t>(plan.factors.size() - 1);
+  FactorPlan::Argument* argument = nullptr;
+  for (FactorPlan::Argument& a : plan.arguments)
+    if (same_argument(a.combination, f.argument)) argument = &a;
+  if (!argument) {
+    plan.arguments.push_back({f.argument});
+    argument = &plan.arguments.back();
+  }
+  int& index = f.trig == Trig::kSin ? argument->sin_index : argument->cos_index;
+  if (index < 0) index = static_cast<int>(plan.factor_count++);
+  return static_cast<std::uint16_t>(index);
 }
 
 const FactorPlan& factor_plan() {
   static const FactorPlan plan = [] {
     FactorPlan p;
     for (int k = 0; k < 4; ++k)
-      for (const OuterTerm& term : kOuterSeries[k].terms)
-        p.term_factors[k].emplace_back(factor_index(p, term.first), factor_index(p, term.second));
+      for (const OuterTerm& term : kOuterSeries[k].terms) {
+        const std::uint16_t first = factor_index(p, term.first);
+        const std::uint16_t second = factor_index(p, term.second);
+        p.sum_terms[k][static_cast<std::size_t>(term.sum)].push_back(
+            {term.c0, term.c1, term.c2, first, second});
+      }
     return p;
   }();
   return plan;
@@ -59,12 +80,21 @@ const std::vector<long double>& factor_values(long double t) {
   long double arguments[4];
   for (int i = 0; i < 4; ++i)
     arguments[i] = reduce_radians(kOuterArguments[i].at_epoch + kOuterArguments[i].rate * t);
-  values.resize(plan.factors.size());
-  for (std::size_t i = 0; i < plan.factors.size(); ++i) {
-    const ArgumentCombination& c = plan.factors[i].argument;
+  values.resize(plan.factor_count);
+  for (const FactorPlan::Argument& a : plan.arguments) {
+    const ArgumentCombination& c = a.combination;
     const long double x =
         c.p * arguments[0] + c.q * arguments[1] + c.s * arguments[2] + c.g * arguments[3];
-    values[i] = trig(plan.factors[i].trig, x);
+    bool flip;
+    const long double r = reduce_by_pi(x, flip);
+    if (a.sin_index >= 0) {
+      const long double v = sin_of_reduced(r);
+      values[static_cast<std::size_t>(a.sin_index)] = flip ? -v : v;
+    }
+    if (a.cos_index >= 0) {
+      const long double v = cos_of_reduced(r);
+      values[static_cast<std::size_t>(a.cos_index)] = flip ? -v : v;
+    }
   }
   values_t = t;
   have_values = true;
@@ -98,16 +128,18 @@ PerturbationRecord outer_perturbations(int planet, const std::array<ElementSet, 
                                        long double t) {
   const int k = planet - kJupiter;
   const OuterSeries& series = kOuterSeries[k];
-  const auto& indices = factor_plan().term_factors[k];
+  const FactorPlan& plan = factor_plan();
   const std::vector<long double>& values = factor_values(t);
   const long double nu = t / 5.0L + 0.1L;
 
   long double sums[kSums] = {};
-  for (std::size_t i = 0; i < series.terms.size(); ++i) {
-    const OuterTerm& term = series.terms[i];
-    const long double coefficient = term.c0 + (term.c1 + term.c2 * nu) * nu;
-    sums[static_cast<std::size_t>(term.sum)] +=
-        coefficient * values[indices[i].first] * values[indices[i].second];
+  for (std::size_t which = 0; which < kSums; ++which) {
+    long double total = 0;
+    for (const FactorPlan::Term& term : plan.sum_terms[k][which]) {
+      const long double coefficient = term.c0 + (term.c1 + term.c2 * nu) * nu;
+      total += coefficient * values[term.first] * values[term.second];
+    }
+    sums[which] = total;
   }
   auto sum = [&](PerturbedSum s) { return sums[static_cast<std::size_t>(s)]; };
 

@@ -57,11 +57,12 @@ std::int16_t planet_position(int k, const JULIAN& julian, int& retrograde) {
   const long double node = el.node_deg * kRadiansPerDegreeL;
   const long double inclination = el.inclination_deg * kRadiansPerDegreeL;
   const long double u = el.perihelion_deg * kRadiansPerDegreeL - p.delta_m + v + p.delta_u - node;
-  const long double sin_u = eng_sinl(u);
-  const long double cos_u = eng_cosl(u);
-  const long double beta = eng_asinl(eng_sinl(inclination) * sin_u) + p.delta_beta;
-  long double l = p.delta_lambda_deg * kRadiansPerDegreeL +
-                  eng_atanl(eng_cosl(inclination) * sin_u / cos_u) + node;
+  const SinCos su = eng_sincosl(u);
+  const long double sin_u = su.sin;
+  const long double cos_u = su.cos;
+  const SinCos si = eng_sincosl(inclination);
+  const long double beta = eng_asinl(si.sin * sin_u) + p.delta_beta;
+  long double l = p.delta_lambda_deg * kRadiansPerDegreeL + eng_atanl(si.cos * sin_u / cos_u) + node;
   if (cos_u < 0) l += kPiL;
   if (k == kPluto) l = pluto_corrected_longitude(julian.item[0], l, s.earth_longitude);
   l = reduce_radians(l);
@@ -73,12 +74,12 @@ std::int16_t planet_position(int k, const JULIAN& julian, int& retrograde) {
 
   const long double r_ecliptic = r * eng_cosl(beta);
   const long double delta = l - earth;
+  const SinCos sd = eng_sincosl(delta);
   long double lambda;
   if (k + kMercuryBody >= kMarsBody)
-    lambda = l + eng_atanl(big_r * eng_sinl(delta) / (r_ecliptic - big_r * eng_cosl(delta)));
+    lambda = l + eng_atanl(big_r * sd.sin / (r_ecliptic - big_r * sd.cos));
   else
-    lambda = earth + kPiL +
-             eng_atanl(-r_ecliptic * eng_sinl(delta) / (big_r - r_ecliptic * eng_cosl(delta)));
+    lambda = earth + kPiL + eng_atanl(-r_ecliptic * sd.sin / (big_r - r_ecliptic * sd.cos));
   return longitude_minutes(reduce_radians(lambda));
 }
 
@@ -89,13 +90,20 @@ bool build_element_sets(const JULIAN& julian) {
   s.elements_built = false;
   const char* path = data_file_path("ORBITELE.DAT");
   OrbitalElementsTable table;
-  if (const int error = read_orbital_elements_file(path, table)) {
+  bool same_as_last = false;
+  if (const int error = read_orbital_elements_file(path, table, &same_as_last)) {
     s.last_error = static_cast<std::int16_t>(error);
     DO_ERROR(path);
     return false;
   }
-  if (const std::optional<ElementsFault> fault = find_bad_element(table))
-    return report_bad_elements(path, *fault);
+  // The file is read for every chart; its values are checked again only when its bytes changed.
+  static std::optional<ElementsFault> last_fault;
+  static bool checked = false;
+  if (!same_as_last || !checked) {
+    last_fault = find_bad_element(table);
+    checked = true;
+  }
+  if (last_fault) return report_bad_elements(path, *last_fault);
 
   const long double t = julian.item[2];
   const long double t2 = julian.item[3];
@@ -132,18 +140,20 @@ bool build_element_sets(const JULIAN& julian) {
 int retrograde_code(long double sun_distance, long double radius, long double earth_longitude,
                     long double helio_longitude) {
   // The Sun's distance is the same for the eight planets of a chart: its root and power are
-  // kept from the last call (the same values, computed once).
+  // kept from the last call (the same values, computed once). A distance to the power 1.5 is
+  // taken as the distance times its root: powl's general path costs as much as the rest of the
+  // test, and the sign of x, the only thing kept, does not see the last bit.
   static long double last_distance = -1, root_distance = 0, distance_power = 0;
   const long double big_r = sun_distance;
   if (big_r != last_distance) {
     root_distance = eng_sqrtl(big_r);
-    distance_power = eng_powl(big_r, 1.5L);
+    distance_power = big_r * root_distance;
     last_distance = big_r;
   }
   const long double r = radius;
-  const long double x =
-      eng_sqrtl(big_r * r) * (root_distance + eng_sqrtl(r)) / (eng_powl(r, 1.5L) + distance_power) -
-      eng_cosl(earth_longitude - helio_longitude);
+  const long double root_r = eng_sqrtl(r);
+  const long double x = eng_sqrtl(big_r * r) * (root_distance + root_r) / (r * root_r + distance_power) -
+                        eng_cosl(earth_longitude - helio_longitude);
   if (x < 0) return 1;
   if (x == 0) return 2;
   return 0;

@@ -68,6 +68,16 @@ int ramc_ascendant() {
   return wrap_minutes(DIV_2_MINUTES(eng_cos(s.ramc_rad), -d));
 }
 
+// Whether the ecliptic point at `longitude` (minutes) lies in the eastern half of the sky for
+// ramc_rad: its hour angle is between -180° and 0°.
+bool rises(int longitude) {
+  const EngineState& s = engine_state();
+  const double lambda = longitude * kPi / 10800;
+  const double right_ascension =
+      std::atan2(std::sin(lambda) * s.cos_obliquity, std::cos(lambda));
+  return std::sin(s.ramc_rad - right_ascension) < 0;
+}
+
 }  // namespace
 
 }  // namespace velmo::engine
@@ -128,8 +138,13 @@ extern "C" int16_t COMP_MED_COELI(TIM* sidereal) {
 
 extern "C" int16_t CALC_ASCENDANT(DEG_MIN* latitude) {
   EngineState& s = engine_state();
-  s.tan_latitude = eng_tan(DEGREES_2_RADS(latitude->degrees, latitude->minutes));
-  return static_cast<int16_t>(ramc_ascendant());
+  const double phi = DEGREES_2_RADS(latitude->degrees, latitude->minutes);
+  s.tan_latitude = eng_tan(phi);
+  int asc = ramc_ascendant();
+  // Beyond the polar circle the formula's point can be where the ecliptic sets, in the west;
+  // the Ascendant is the point that rises. (Nearer the equator the formula always gives it.)
+  if (phi * 180 / kPi > 90 - s.obliquity_deg && !rises(asc)) asc = wrap_minutes(asc + 10800);
+  return static_cast<int16_t>(asc);
 }
 
 extern "C" TIM* RIGHT_ASC_RADS_TO_SID_TIME(double ra, TIM* sidereal) {

@@ -351,7 +351,8 @@ bool read_chart_request(const Value& in, const ChartDefaults& defaults, ChartReq
 // buffer that is sized once.
 class LineWriter {
  public:
-  LineWriter() { out_.resize(16384); }
+  // One scratch buffer serves every line (a fresh one would be zero-filled for every chart).
+  LineWriter() : out_(scratch()) {}
 
   // Text written as it stands (keys, brackets, commas).
   template <std::size_t N>
@@ -401,9 +402,9 @@ class LineWriter {
     return lit("]");
   }
   std::string take() {
-    out_.resize(used_);
+    std::string line(out_.data(), used_);
     used_ = 0;
-    return std::move(out_);
+    return line;
   }
 
  private:
@@ -411,7 +412,11 @@ class LineWriter {
     if (out_.size() - used_ < n) grow(n);
   }
   [[gnu::noinline]] void grow(std::size_t n) { out_.resize(2 * out_.size() + n); }
-  std::string out_;
+  static std::string& scratch() {
+    thread_local std::string buffer(16384, '\0');
+    return buffer;
+  }
+  std::string& out_;
   std::size_t used_ = 0;
 };
 
