@@ -12,7 +12,7 @@
 
 #include "app/files/chart_file_list.h"
 #include "app/files/folders.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"

@@ -10,7 +10,7 @@
 #include "app/compile/natal_job.h"
 #include "app/compile/transit_job.h"
 #include "app/files/file_errors.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "app/reports/report_writer.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
@@ -143,7 +143,7 @@ void CHART_JOB::remove_entries() {
 }
 
 reports::FileReportStream* CHART_JOB::create_report() {
-  reports::SessionBlocks blocks;
+  files::SessionBlocks blocks;
   blocks.first = persons_[0];
   blocks.second = persons_[1];
   blocks.event = persons_[2];

@@ -51,7 +51,7 @@ int COMPAT_JOB::write_graphics() {
   request.second = &persons_[1];
   request.option_word = options_.flags;
   request.second_option_word = options_.flags;
-  request.entry = files::encode_file_list_entry(graphic_entry_);
+  request.entry = graphic_entry_;
   request.house_system = options_.house_system;
   const int r = graphics::write_graphic_file(graphic_path_, chart(), request, [this] {
     if (context_.file_list) context_.file_list->remove_by_file_name(graphic_path_);

@@ -63,7 +63,7 @@ int TRANSIT_JOB::write_graphics() {
   request.second = &persons_[2];
   request.option_word = options_.flags;
   request.second_option_word = options_.flags;
-  request.entry = files::encode_file_list_entry(graphic_entry_);
+  request.entry = graphic_entry_;
   request.house_system = options_.house_system;
   request.series = moments;
   const int r = graphics::write_graphic_file(graphic_path_, chart(), request, [this] {

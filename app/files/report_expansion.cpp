@@ -33,14 +33,14 @@ std::optional<ExpandedReport> expand_report_file(const std::string& path,
     return std::nullopt;
   }
   std::string problem;
-  auto header = reports::parse_chart_file_header(*bytes, &problem);
+  auto header = files::parse_chart_file_header(*bytes, &problem);
   if (!header) {
     report_damaged_file(path, problem);
     return std::nullopt;
   }
   ExpandedReport out;
   out.kind = header->kind;
-  if (header->kind == reports::HeaderKind::kNone) {
+  if (header->kind == files::HeaderKind::kNone) {
     out.entry.name = platform::file_name_of(path).substr(0, kEntryTextLimit);
     out.entry.file_name = platform::file_name_of(path).substr(0, kEntryFileNameLimit);
   } else {

@@ -28,7 +28,7 @@ struct ChartGraphicRequest {
   const chart::BIRTH_REC* second = nullptr;
   std::uint16_t option_word = 0;
   std::uint16_t second_option_word = 0;
-  FileListEntryBytes entry{};  // files::encode_file_list_entry of the chart's new entry
+  files::FILE_LIST_ENTRY entry;  // the chart's new entry in the chart file list
   int house_system = 0;
   std::optional<DATES> progression_date;
   std::span<const TransitMoment> series;  // transit kinds

@@ -57,7 +57,7 @@ struct GraphicChartInput {
   CuspTable second_cusps{};
   std::uint16_t option_word = 0;
   std::uint16_t second_option_word = 0;
-  FileListEntryBytes entry{};
+  files::FILE_LIST_ENTRY entry;  // carried in the file's header
   int house_system = 0;
   std::optional<DATES> progression_date;  // kind 19
   std::vector<GraphicTransitStep> steps;  // kinds 18 and 29

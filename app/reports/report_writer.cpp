@@ -12,7 +12,7 @@ namespace velmo::reports {
 std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
                                                      const files::FILE_LIST_ENTRY& entry,
                                                      std::uint16_t block_flags,
-                                                     const SessionBlocks& blocks,
+                                                     const files::SessionBlocks& blocks,
                                                      files::CHART_FILE_LIST* list) {
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -24,9 +24,9 @@ std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
   auto stream = std::make_unique<FileReportStream>(f, path);
   // The buffer must be in place before the first write to the stream.
   stream->set_buffer();
-  auto header = encode_chart_header(entry);
+  auto header = files::encode_chart_header(entry);
   stream->write(header.data(), header.size());
-  const std::vector<std::uint8_t> data = encode_chart_data_blocks(block_flags, blocks);
+  const std::vector<std::uint8_t> data = files::encode_chart_data_blocks(block_flags, blocks);
   platform::ByteWriter w(4);
   w.u16(block_flags);
   w.u16(static_cast<std::uint16_t>(data.size()));

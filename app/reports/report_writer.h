@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/files/chart_file_list.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "app/reports/report_stream.h"
 
 namespace velmo::reports {
@@ -18,7 +18,7 @@ namespace velmo::reports {
 std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
                                                      const files::FILE_LIST_ENTRY& entry,
                                                      std::uint16_t block_flags,
-                                                     const SessionBlocks& blocks,
+                                                     const files::SessionBlocks& blocks,
                                                      files::CHART_FILE_LIST* list);
 
 }  // namespace velmo::reports
