@@ -11,7 +11,7 @@
 #include "app/files/folders.h"
 #include "app/files/report_expansion.h"
 #include "app/files/text_render.h"
-#include "app/reports/report_settings.h"
+#include "app/files/report_text.h"
 #include "cli/command.h"
 #include "platform/paths.h"
 #include "platform/progress.h"
@@ -45,7 +45,7 @@ void run(const ViewArgs& a) {
   }
   files::ExpansionOptions options;
   options.line_width = a.width > 0 ? a.width : terminal_width();
-  options.ansi_text = reports::ansi_text_setting();
+  options.ansi_text = files::ansi_text_setting();
   platform::NullProgress progress;
   auto report = files::expand_report_file(path, options, progress);
   if (!report) {

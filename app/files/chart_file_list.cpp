@@ -10,7 +10,7 @@
 
 #include "app/files/file_errors.h"
 #include "app/files/chart_file.h"
-#include "app/reports/report_settings.h"
+#include "app/files/report_text.h"
 #include "platform/byte_codec.h"
 #include "platform/code_page.h"
 #include "platform/message_sink.h"
@@ -688,7 +688,7 @@ std::optional<ChartFileIdentity> open_chart_identity(const std::string& path,
   auto header = read_chart_file_header(path);
   if (!header) return std::nullopt;
   ChartFileIdentity id;
-  id.ansi_text = reports::ansi_text_setting();
+  id.ansi_text = ansi_text_setting();
   if (header->kind == HeaderKind::kNone) {
     id.entry.name = cut(platform::file_name_of(path), kEntryTextLimit);
     id.entry.file_name = cut(platform::file_name_of(path), kEntryFileNameLimit);

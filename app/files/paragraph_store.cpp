@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 
 namespace velmo::files {
 
@@ -38,7 +38,7 @@ void ParagraphStoreWriter::text(std::string_view chars, std::uint8_t) {
 }
 
 void ParagraphStoreWriter::escaped(char c, std::uint8_t) {
-  put(reports::kEscape);
+  put(kEscape);
   put(c);
 }
 
@@ -52,7 +52,7 @@ void ParagraphStoreWriter::column(int, int position) {
     put(' ');
     return;
   }
-  put(reports::kColumnMark);
+  put(kColumnMark);
   put(static_cast<char>(std::min(position, 255)));  // the store keeps one byte
 }
 
@@ -74,15 +74,15 @@ void read_paragraph(std::string_view p, std::uint8_t style, ReportSink& sink) {
     bool on = false;
     if (b == '\n') {
       sink.line_end(false);
-    } else if (std::uint8_t flag = reports::style_flag_of(b, &on)) {
+    } else if (std::uint8_t flag = style_flag_of(b, &on)) {
       style = on ? (style | flag) : (style & ~flag);
       sink.style(static_cast<char>(b), flag, on, style);
-    } else if (b == reports::kColumnMark) {
+    } else if (b == kColumnMark) {
       // A mark at the very end has no position byte: the first column.
       const int position = i + 1 < p.size() ? static_cast<unsigned char>(p[i + 1]) : 0;
       ++i;
       sink.column(0, position);
-    } else if (b == reports::kEscape && i + 1 < p.size()) {
+    } else if (b == kEscape && i + 1 < p.size()) {
       sink.escaped(p[++i], style);
     } else {
       sink.text(p.substr(i, 1), style);

@@ -5,13 +5,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 #include "platform/code_page.h"
 
 namespace velmo::files {
 namespace {
 
-using reports::keeps_escape;
 
 class Decoder {
  public:
@@ -64,34 +63,34 @@ class Decoder {
 
   void step() {
     const std::uint8_t b = body_[i_++];
-    if (b == reports::kLineEnd || b == reports::kSoftLineEnd) {
+    if (b == kLineEnd || b == kSoftLineEnd) {
       begin();
-      sink_.line_end(b == reports::kSoftLineEnd);
+      sink_.line_end(b == kSoftLineEnd);
       column_ = 0;
-      if (b == reports::kLineEnd) paragraph_due_ = true;
+      if (b == kLineEnd) paragraph_due_ = true;
     } else if (b > 0x80) {
       const std::uint8_t c = b & 0x7F;
       if (c >= 0x20 && c != 0x7F) character(c);
       character(' ');
     } else if (b < 0x20) {
-      if (const char* word = reports::dictionary_word(b)) {
+      if (const char* word = dictionary_word(b)) {
         begin();
         sink_.text(word, style_);
       }
-    } else if (bool on = false; std::uint8_t flag = reports::style_flag_of(b, &on)) {
+    } else if (bool on = false; std::uint8_t flag = style_flag_of(b, &on)) {
       begin();
       style_ = on ? (style_ | flag) : (style_ & ~flag);
       sink_.style(static_cast<char>(b), flag, on, style_);
-    } else if (b == reports::kCommand) {
+    } else if (b == kCommand) {
       command();
-    } else if (b == reports::kColumnMark) {
+    } else if (b == kColumnMark) {
       begin();
       const int index = static_cast<int>(column_);
       if (column_ < columns_.size())
         sink_.column(index, columns_[column_++]);
       else
         sink_.column(index, -1);
-    } else if (b == reports::kEscape) {
+    } else if (b == kEscape) {
       if (i_ >= body_.size()) {
         fault("the body ends inside an escape");
         return;
@@ -114,21 +113,21 @@ class Decoder {
       return;
     }
     if (x == '@') {
-      auto parsed = reports::parse_column_layout(body_.subspan(i_));
+      auto parsed = parse_column_layout(body_.subspan(i_));
       i_ += parsed.consumed;
       if (!parsed.complete) {
         fault("an unterminated or malformed column layout");
         columns_.clear();
         return;
       }
-      if (options_.warn_narrow) reports::warn_narrow_layout(parsed.layout, options_.scale);
-      columns_ = reports::spread_columns(parsed.layout, options_.line_width, options_.scale);
+      if (options_.warn_narrow) warn_narrow_layout(parsed.layout, options_.scale);
+      columns_ = spread_columns(parsed.layout, options_.line_width, options_.scale);
       column_ = 0;
       sink_.column_layout(parsed.layout, columns_);
       return;
     }
     int word = 0;
-    if (int person = reports::person_word_of_command(x, &word)) {
+    if (int person = person_word_of_command(x, &word)) {
       begin();
       sink_.person_words(
           person, word,
@@ -149,12 +148,12 @@ class Decoder {
     const std::uint8_t d = body_[i_++];
     std::size_t taken = 0;
     std::size_t w = 0;
-    while (w < reports::kPersonWordCount) {
+    while (w < kPersonWordCount) {
       if (i_ >= body_.size()) {
         fault("the body ends inside person words");
         return;
       }
-      if (taken >= reports::kPersonWordsLimit) {
+      if (taken >= kPersonWordsLimit) {
         fault("person words longer than 500 bytes");
         return;
       }

@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/reports/column_layout.h"
+#include "app/files/column_layout.h"
 #include "platform/progress.h"
 
 namespace velmo::files {
@@ -50,7 +50,7 @@ class ReportSink {
   virtual void line_end(bool /*soft*/) {}
   // By default the words arrive as characters (escaped where the encoding would need it).
   virtual void person_words(int person, int word, std::string_view text, std::uint8_t style);
-  virtual void column_layout(const reports::ColumnLayout& /*layout*/,
+  virtual void column_layout(const ColumnLayout& /*layout*/,
                              const std::vector<int>& /*positions*/) {}
   virtual void symbol(int /*code*/) {}
   // A sink that can take no more says why; decoding stops there with that problem.

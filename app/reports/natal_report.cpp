@@ -8,7 +8,7 @@
 #include "app/reports/names.h"
 #include "app/reports/report_contexts.h"
 #include "app/reports/report_settings.h"
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 #include "app/reports/string_table.h"
 #include "app/reports/summary_report.h"
 #include "app/reports/text_library.h"
@@ -225,7 +225,7 @@ void write_sign_heading(ReportStream& out, int sign) {
   out.put('<');
   out.write(sign_name(sign));
   out.write(":>");
-  out.put(static_cast<char>(kSoftLineEnd));
+  out.put(static_cast<char>(files::kSoftLineEnd));
 }
 
 int write_natal_report(ReportStream& out, const NatalReportArgs& args) {

@@ -32,7 +32,7 @@ class Trace : public ReportSink {
   void person_words(int person, int word, std::string_view t, std::uint8_t) override {
     out += "W" + std::to_string(person) + "." + std::to_string(word) + "=" + std::string(t) + " ";
   }
-  void column_layout(const reports::ColumnLayout& layout,
+  void column_layout(const ColumnLayout& layout,
                      const std::vector<int>& positions) override {
     out += "L" + std::to_string(layout.natural_width);
     for (int p : positions) out += "," + std::to_string(p);

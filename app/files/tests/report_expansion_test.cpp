@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/files/chart_file.h"
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 #include "platform/byte_codec.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
@@ -66,7 +66,7 @@ TEST(ReportExpansion, ParagraphTable) {
   // "x" is a line of one character: it does not start a paragraph of its own.
   EXPECT_EQ(e.store.paragraph(1), "x\n{bold\n");
   EXPECT_EQ(e.store.paragraph(2), "still bold} and\n");
-  EXPECT_EQ(e.store.style_at(2), reports::kStyleBold) << "the style at the paragraph's start";
+  EXPECT_EQ(e.store.style_at(2), kStyleBold) << "the style at the paragraph's start";
   EXPECT_EQ(e.store.paragraph(3), "more\n");
   EXPECT_EQ(e.store.style_at(3), 0);
   EXPECT_EQ(e.store.table_entry(2) >> 24, 2u);
