@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/files/folders.h"
+#include "platform/directories.h"
 #include "app/files/report_expansion.h"
 #include "app/files/text_render.h"
 #include "app/files/report_text.h"
@@ -40,7 +40,7 @@ void run(const ViewArgs& a) {
   std::string path = a.file;
   // A bare file name of the chart file list is found in the chart folder.
   if (!platform::file_exists(path) && platform::is_plain_file_name(path)) {
-    const std::string in_charts = platform::join_path(files::resolve_folders().temp, path);
+    const std::string in_charts = platform::join_path(platform::directories().temp, path);
     if (platform::file_exists(in_charts)) path = in_charts;
   }
   files::ExpansionOptions options;

@@ -15,7 +15,7 @@
 #include "app/files/chart_file_list.h"
 #include "app/files/chart_file.h"
 #include "app/reports/tests/report_fixture.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
@@ -123,7 +123,7 @@ class ChartJobTest : public ::testing::Test {
     user_ = testing::fresh_directory("user");
     charts_ = testing::fresh_directory("charts");
     fx::use(fx::make_all("texts"));
-    shell::directories().data = testing::build_data_directory();
+    platform::directories().data = testing::build_data_directory();
     list_ = std::make_unique<files::CHART_FILE_LIST>(user_, charts_);
     list_->load();
     session_.persons[0] =
