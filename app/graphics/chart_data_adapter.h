@@ -40,10 +40,9 @@ GraphicBodies graphic_bodies(const chart::ChartBodies& bodies);
 GraphicChartInput graphic_input(const chart::CHART_DATA& chart, const ChartGraphicRequest& request,
                                 GraphicBodies& first_storage, GraphicBodies& second_storage);
 
-// Writes the graphic chart file of a computed chart: 0, or -1 after a reported failure (then
-// remove_entry, the chart file list's removal of the entry, has run).
+// Writes the graphic chart file of a computed chart: 0, or -1 after a reported failure (the
+// compile job then removes the file's entry).
 int write_graphic_file(const std::string& path, const chart::CHART_DATA& chart,
-                       const ChartGraphicRequest& request,
-                       const std::function<void()>& remove_entry = {});
+                       const ChartGraphicRequest& request);
 
 }  // namespace velmo::graphics

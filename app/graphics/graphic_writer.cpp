@@ -151,8 +151,7 @@ GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
   return out;
 }
 
-int write_graphic_file(const std::string& path, const GraphicChartInput& input,
-                       const std::function<void()>& remove_entry) {
+int write_graphic_file(const std::string& path, const GraphicChartInput& input) {
   const GraphicFileContents contents = build_graphic_file(input);
   const auto bytes =
       encode_graphic_file(input.entry, contents.header, contents.aspects, contents.steps);
@@ -160,7 +159,6 @@ int write_graphic_file(const std::string& path, const GraphicChartInput& input,
   if (!platform::write_file_atomic(path, bytes)) {
     int e = errno ? errno : EIO;
     platform::report_system_error(path, e);
-    if (remove_entry) remove_entry();
     return -1;
   }
   return 0;

@@ -80,8 +80,7 @@ const char* house_system_name(int number);
 GraphicFileContents build_graphic_file(const GraphicChartInput& input);
 
 // Writes the file: 0, or -1 after a failure that was reported through the system error report
-// naming the path; remove_entry (the chart file list's removal of the new entry) runs then.
-int write_graphic_file(const std::string& path, const GraphicChartInput& input,
-                       const std::function<void()>& remove_entry = {});
+// naming the path.
+int write_graphic_file(const std::string& path, const GraphicChartInput& input);
 
 }  // namespace velmo::graphics

@@ -12,13 +12,11 @@ namespace velmo::reports {
 std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
                                                      const files::FILE_LIST_ENTRY& entry,
                                                      std::uint16_t block_flags,
-                                                     const files::SessionBlocks& blocks,
-                                                     files::CHART_FILE_LIST* list) {
+                                                     const files::SessionBlocks& blocks) {
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     files::report_file_error(path);
-    if (list) list->remove_by_file_name(path);
     return nullptr;
   }
   auto stream = std::make_unique<FileReportStream>(f, path);
@@ -35,7 +33,6 @@ std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
   if (stream->error() || std::ferror(f)) {
     files::report_file_error(path);
     stream->close();
-    if (list) list->remove_by_file_name(path);
     return nullptr;
   }
   return stream;

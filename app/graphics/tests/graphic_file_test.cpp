@@ -164,15 +164,14 @@ TEST(GraphicFile, WrittenFileReadsBack) {
   EXPECT_EQ(doc->steps[2].positions, c.steps[2].positions);
 }
 
-TEST(GraphicFile, WriteFailureIsReportedAndRemovesTheEntry) {
+// The writer reports; removing the entry is the compile job's.
+TEST(GraphicFile, WriteFailureIsReported) {
   auto sample = make_sample_chart(SampleKind::kNatal);
-  bool removed = false;
   // The folder is a plain file, so nothing can be created in it.
   const std::string blocker = velmo::testing::fresh_directory("blocked") + "/folder";
   ASSERT_TRUE(platform::write_file_atomic(blocker, std::string("x")));
   const std::string path = blocker + "/NATAL1.GRA";
-  EXPECT_EQ(write_graphic_file(path, sample->input, [&] { removed = true; }), -1);
-  EXPECT_TRUE(removed);
+  EXPECT_EQ(write_graphic_file(path, sample->input), -1);
   ASSERT_EQ(velmo::testing::recorded_messages().messages.size(), 1u);
   EXPECT_EQ(velmo::testing::recorded_messages().messages[0].caption, "ERROR!!");
 }

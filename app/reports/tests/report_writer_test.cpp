@@ -46,7 +46,7 @@ TEST(ReportWriter, CreateReportFileWritesHeaderFlagsAndBlocks) {
   const std::string dir = testing::fresh_directory("create");
   const std::string path = platform::join_path(dir, "NATAL0.OUT");
   const std::uint16_t flags = kBlockNatal | kBlockSession20;
-  auto stream = create_report_file(path, natal_entry(), flags, sample_blocks(), nullptr);
+  auto stream = create_report_file(path, natal_entry(), flags, sample_blocks());
   ASSERT_TRUE(stream);
   stream->write("body");
   ASSERT_TRUE(stream->close());
@@ -64,15 +64,16 @@ TEST(ReportWriter, CreateReportFileWritesHeaderFlagsAndBlocks) {
   EXPECT_EQ(std::string(bytes->end() - 4, bytes->end()), "body");
 }
 
-TEST(ReportWriter, AFileThatCannotBeCreatedRemovesItsEntry) {
+// The writer reports; removing the entry is the compile job's (chart_job_test).
+TEST(ReportWriter, AFileThatCannotBeCreatedIsReported) {
   const std::string dir = testing::fresh_directory("nocreate");
   files::CHART_FILE_LIST list(dir, dir);
   ASSERT_EQ(list.add_chart_files(1, false, "Ann", "", nullptr, nullptr), 0);
   ASSERT_EQ(list.used_count(), 1);
   recorded_messages().clear();
   const std::string path = platform::join_path(dir + "/missing", "NATAL0.OUT");
-  EXPECT_FALSE(create_report_file(path, *list.entry(0), kBlockNatal, sample_blocks(), &list));
-  EXPECT_EQ(list.used_count(), 0);
+  EXPECT_FALSE(create_report_file(path, *list.entry(0), kBlockNatal, sample_blocks()));
+  EXPECT_EQ(list.used_count(), 1) << "the writer leaves the catalogue alone";
   ASSERT_EQ(recorded_messages().messages.size(), 1u);
   EXPECT_EQ(recorded_messages().messages[0].caption, "ERROR!!");
   EXPECT_NE(recorded_messages().messages[0].text.find(path), std::string::npos);

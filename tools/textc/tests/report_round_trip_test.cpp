@@ -40,7 +40,7 @@ std::string write_fixture_report() {
   entry.file_name = "NATAL0.OUT";
   entry.chart_type = 1;
 
-  auto out = reports::create_report_file(path, entry, files::kBlockNatal, session, nullptr);
+  auto out = reports::create_report_file(path, entry, files::kBlockNatal, session);
   EXPECT_TRUE(out);
   if (!out) return path;
   reports::ReportTables tables = reports::open_report_tables("FIXTABLE");
