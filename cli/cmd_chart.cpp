@@ -14,7 +14,9 @@
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_json.h"
+#include "app/chart/house_systems.h"
 #include "app/chart/orb_record.h"
+#include "app/chart/rectification.h"
 #include "app/shell/chart_options.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
@@ -26,8 +28,6 @@ namespace {
 
 using chart::ChartOption;
 
-constexpr const char* kHouseNames[7] = {"Equal House", "Koch",          "Placidus", "M House",
-                                        "Campanus",    "Regiomontanus", "Morinus"};
 constexpr std::size_t kMaxLine = 1u << 20;
 
 struct ChartArgs {
@@ -126,16 +126,17 @@ bool parse_coordinate(const std::string& s, const char* letters, DEG_MIN& d) {
   return true;
 }
 
-std::optional<int> parse_house(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (s.size() == 1 && s[0] >= '0' && s[0] <= '6') return s[0] - '0';
-  static const std::pair<const char*, int> kNames[] = {
-      {"equal", 0},         {"equal-house", 0}, {"koch", 1},     {"placidus", 2},
-      {"m-house", 3},       {"mhouse", 3},      {"campanus", 4}, {"regiomontanus", 5},
-      {"regiomantanus", 5}, {"morinus", 6}};
-  for (const auto& [name, n] : kNames)
-    if (s == name) return n;
-  return std::nullopt;
+const char* house_text(int number) {
+  const chart::HouseSystem* h = chart::house_system(number);
+  return h ? h->common_name : "";
+}
+
+// The command line's house-system names, in list order.
+std::string house_keys() {
+  std::string keys;
+  for (const chart::HouseSystem& h : chart::house_systems())
+    keys += std::string(keys.empty() ? "" : ", ") + h.key;
+  return keys;
 }
 
 bool fail(const std::string& message) {
@@ -143,9 +144,6 @@ bool fail(const std::string& message) {
   exit_status() = 1;
   return false;
 }
-
-constexpr const char* kMethodNames[5] = {"Solar Chart Method", "Flat Chart Method",
-                                         "Sunrise Birth-Time", "Trial & Error", "Use Known Angle"};
 
 // The birth block as a JSON request, so that birth data from any source meets the same checks.
 nlohmann::json request_json(const DATES& date, const TIM& time, int zone_hours, int zone_minutes,
@@ -262,9 +260,11 @@ void print_chart(const chart::ChartResult& r) {
   if (r.flags & chart::kOptNoBirthTime)
     std::printf("Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
                 r.rect.time.minute,
-                kMethodNames[r.rect.method >= 0 && r.rect.method < 5 ? r.rect.method : 0]);
+                chart::rect_method_name(r.rect.method >= 0 && r.rect.method < chart::kRectMethodCount
+                                            ? r.rect.method
+                                            : chart::kSolarChart));
   std::printf("%s chart%s%s\n", (r.flags & chart::kOptSidereal) ? "Sidereal" : "Tropical",
-              houses ? ", houses: " : "", houses ? kHouseNames[r.house_system] : "");
+              houses ? ", houses: " : "", houses ? house_text(r.house_system) : "");
   // The Greenwich time is kept from midnight of the noon date, so it may run into the next day.
   DATES gmt_date = b.noon_date;
   int gmt_hour = b.gmt_time.hour;
@@ -380,13 +380,11 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
   defaults.flags =
       static_cast<std::uint16_t>((flags_given ? *a.flags : natal.flags) | switch_bits(a));
   defaults.house_system =
-      natal.house_system >= 0 && natal.house_system <= 6 ? natal.house_system : 2;
+      chart::house_system(natal.house_system) ? natal.house_system : chart::kPlacidus;
   if (house_given) {
-    auto h = parse_house(a.house);
+    auto h = chart::parse_house_system(a.house);
     if (!h) {
-      fail(
-          "--house must be one of equal, koch, placidus, m-house, campanus, regiomontanus, morinus "
-          "(or 0..6)");
+      fail("--house must be one of " + house_keys() + " (or 0..6)");
       return;
     }
     defaults.house_system = *h;
@@ -452,7 +450,7 @@ RegisterCommand reg([](CLI::App& app) {
                   "Longitude, degrees E/W minutes, e.g. 74W00");
   auto* house =
       cmd->add_option("--house,--house-system", args->house,
-                      "equal, koch, placidus, m-house, campanus, regiomontanus, morinus, or 0..6");
+                      house_keys() + ", or 0..6");
   cmd->add_option("--name", args->name, "Name shown above the chart");
   cmd->add_option("--session", args->session, "Take the birth data from a session file (*.DAT)");
   cmd->add_option("--person", args->person,

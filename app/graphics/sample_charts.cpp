@@ -121,15 +121,15 @@ std::unique_ptr<SampleChart> make_sample_chart(SampleKind kind) {
     case SampleKind::kNatal:
     case SampleKind::kNatalNoTime: {
       in.chart_type = 1;
-      in.option_word = kOptionHouses | kOptionAspects | kOptionVertex;
-      if (kind == SampleKind::kNatalNoTime) in.option_word |= kOptionNoBirthTime;
+      in.option_word = chart::kOptHouses | chart::kOptAspects | chart::kOptVertex;
+      if (kind == SampleKind::kNatalNoTime) in.option_word |= chart::kOptNoBirthTime;
       add_sample_aspects(s->first_bodies, 16);
       in.entry = sample_entry("Alice Example", "Natal", "NATAL1.GRA", 16, 1);
       break;
     }
     case SampleKind::kCompatibility: {
       in.chart_type = 2;
-      in.option_word = kOptionHouses | kOptionAspects;
+      in.option_word = chart::kOptHouses | chart::kOptAspects;
       in.second = &s->second;
       in.second_bodies = &s->second_bodies;
       in.entry = sample_entry("Alice Example & Bruno Sample", "Compat", "COMPA2.GRA", 17, 2);
@@ -137,7 +137,7 @@ std::unique_ptr<SampleChart> make_sample_chart(SampleKind kind) {
     }
     case SampleKind::kTransits: {
       in.chart_type = 3;
-      in.option_word = kOptionHouses;
+      in.option_word = chart::kOptHouses;
       in.entry = sample_entry("Alice Example", "Transits", "TRANS3.GRA", 18, 3);
       // Five moments a month apart: the first carries the Sun..South Node, later ones the Sun..
       // Saturn, each body moving on by its own mean daily motion.

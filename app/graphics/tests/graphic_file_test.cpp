@@ -92,7 +92,7 @@ TEST(GraphicWriter, PositionEncoding) {
 
 TEST(GraphicWriter, UnknownBirthTimeAndNoHouses) {
   auto sample = make_sample_chart(SampleKind::kNatalNoTime);
-  sample->input.option_word &= static_cast<std::uint16_t>(~kOptionHouses);
+  sample->input.option_word &= static_cast<std::uint16_t>(~chart::kOptHouses);
   const GraphicFileContents c = build_graphic_file(sample->input);
   EXPECT_EQ(c.header.body_count, 12);
   EXPECT_EQ(c.header.first_time_known, 0);
@@ -102,7 +102,7 @@ TEST(GraphicWriter, UnknownBirthTimeAndNoHouses) {
 
 TEST(GraphicWriter, AspectRecordsOnlyWithFindAspects) {
   auto sample = make_sample_chart(SampleKind::kNatal);
-  sample->input.option_word &= static_cast<std::uint16_t>(~kOptionAspects);
+  sample->input.option_word &= static_cast<std::uint16_t>(~chart::kOptAspects);
   EXPECT_EQ(build_graphic_file(sample->input).header.aspect_count, 0);
 }
 
@@ -115,7 +115,7 @@ TEST(GraphicWriter, HardAspectAtZeroAriesAndCuspPartners) {
   in.chart_type = 1;
   in.first_bodies = &bodies;
   in.first_cusps[3] = 7200;
-  in.option_word = kOptionHouses | kOptionAspects;
+  in.option_word = chart::kOptHouses | chart::kOptAspects;
   const GraphicFileContents c = build_graphic_file(in);
   ASSERT_EQ(c.aspects.size(), 2u);    // semi-sextile (5) is not written
   EXPECT_EQ(c.aspects[0].first, -1);  // hard, longitude 0
