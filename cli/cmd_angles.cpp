@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "app/chart/house_systems.h"
 #include "app/shell/session_data.h"
 #include "engine/velmengn.h"
 #include "platform/paths.h"
@@ -19,8 +20,6 @@ struct AnglesArgs {
 
 const char* const kSigns[12] = {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR",
                                 "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
-const char* const kSystems[7] = {"Equal House", "Koch",          "Placidus", "M House",
-                                 "Campanus",    "Regiomontanus", "Morinus"};
 
 std::string position(int minutes) {
   int m = ((minutes % 21600) + 21600) % 21600;
@@ -31,17 +30,8 @@ std::string position(int minutes) {
 
 // Runs one house system on fresh copies of the angles, as the chart calculation does.
 bool house_cusps(int system, int16_t asc, int16_t mc, const chart::BIRTH_REC& b, int16_t out[13]) {
-  const char d = b.latitude.direction;
   try {
-    switch (system) {
-      case 0: EQUAL_HOUSE_TABLE(&asc, &mc, d); break;
-      case 1: KOCH_HOUSE_TABLE(&asc, &mc, d); break;
-      case 2: PLACIDUS_HOUSE_TABLE(&asc, &mc, d); break;
-      case 3: M_HOUSE(&asc, &mc, d); break;
-      case 4: DO_COMPANUS_HOUSES(&asc, &mc, b.latitude.degrees, b.latitude.minutes, d); break;
-      case 5: DO_REGIOMONT_HOUSES(&asc, &mc, d); break;
-      default: DO_MORINUS_HOUSES(&asc, &mc, d); break;
-    }
+    chart::run_house_system(system, &asc, &mc, b.latitude);
   } catch (const engine::MathAbort&) {
     _FPRESET();
     return false;  // the engine has shown its message
@@ -98,9 +88,10 @@ int run(const AnglesArgs& a) {
   for (int h = 1; h <= 12; ++h) std::printf(" %7d", h);
   std::printf("\n");
   int status = 0;
-  for (int system = 0; system < 7; ++system) {
+  for (const chart::HouseSystem& hs : chart::house_systems()) {
+    const int system = hs.number;
     int16_t cusps[13];
-    std::printf("%-14s", kSystems[system]);
+    std::printf("%-14s", hs.common_name);
     if (!house_cusps(system, asc, mc, b, cusps)) {
       std::printf(" (not defined at this latitude)\n");
       status = 1;

@@ -14,7 +14,9 @@
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_json.h"
+#include "app/chart/house_systems.h"
 #include "app/chart/orb_record.h"
+#include "app/chart/rectification.h"
 #include "app/shell/chart_options.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
@@ -26,8 +28,6 @@ namespace {
 
 using chart::ChartOption;
 
-constexpr const char* kHouseNames[7] = {"Equal House", "Koch",          "Placidus", "M House",
-                                        "Campanus",    "Regiomontanus", "Morinus"};
 constexpr std::size_t kMaxLine = 1u << 20;
 
 struct ChartArgs {
@@ -41,127 +41,23 @@ struct ChartArgs {
   bool json = false, jsonl = false;
 };
 
-// Whole number of the text from `at`, at most `max_digits` digits; advances `at`.
-std::optional<int> digits(const std::string& s, std::size_t& at, std::size_t max_digits) {
-  std::size_t start = at;
-  int v = 0;
-  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) &&
-         at - start < max_digits)
-    v = v * 10 + (s[at++] - '0');
-  if (at == start) return std::nullopt;
-  return v;
+const char* house_text(int number) {
+  const chart::HouseSystem* h = chart::house_system(number);
+  return h ? h->common_name : "";
 }
 
-bool parse_date(const std::string& s, DATES& d) {
-  std::size_t at = 0;
-  auto y = digits(s, at, 4);
-  if (!y || at >= s.size() || s[at++] != '-') return false;
-  auto m = digits(s, at, 2);
-  if (!m || at >= s.size() || s[at++] != '-') return false;
-  auto day = digits(s, at, 2);
-  if (!day || at != s.size()) return false;
-  d = {static_cast<std::int16_t>(*m), static_cast<std::int16_t>(*day),
-       static_cast<std::int16_t>(*y)};
-  return true;
-}
-
-bool parse_time(const std::string& s, TIM& t) {
-  std::size_t at = 0;
-  auto h = digits(s, at, 2);
-  if (!h || at >= s.size() || s[at++] != ':') return false;
-  auto m = digits(s, at, 2);
-  if (!m) return false;
-  int sec = 0;
-  if (at < s.size()) {
-    if (s[at++] != ':') return false;
-    auto v = digits(s, at, 2);
-    if (!v || at != s.size()) return false;
-    sec = *v;
-  }
-  t = {static_cast<std::int16_t>(*h), static_cast<std::int16_t>(*m),
-       static_cast<std::int16_t>(sec)};
-  return true;
-}
-
-// "5", "5:30", "-3:30", "+0:45": hours west of Greenwich; the minutes take the hours' sign.
-bool parse_zone(const std::string& s, int& hours, int& minutes, std::string& error) {
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < s.size() && (s[at] == '-' || s[at] == '+')) negative = s[at++] == '-';
-  auto h = digits(s, at, 2);
-  int m = 0;
-  if (h && at < s.size()) {
-    if (s[at++] != ':') h.reset();
-    auto v = digits(s, at, 2);
-    if (!v || at != s.size())
-      h.reset();
-    else
-      m = *v;
-  }
-  if (!h || m > 59) {
-    error = "--zone must be hours or hours:minutes, for example 5, 5:30 or -3:30";
-    return false;
-  }
-  if (negative && *h == 0 && m != 0) {
-    error = "--zone " + s +
-            ": a zone less than one hour east of Greenwich cannot be kept (the "
-            "minutes take the sign of the hours)";
-    return false;
-  }
-  hours = negative ? -*h : *h;
-  minutes = m;
-  return true;
-}
-
-// "40N42": degrees, direction letter, minutes.
-bool parse_coordinate(const std::string& s, const char* letters, DEG_MIN& d) {
-  std::size_t at = 0;
-  auto deg = digits(s, at, 3);
-  if (!deg || at >= s.size()) return false;
-  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[at++])));
-  if (c != letters[0] && c != letters[1]) return false;
-  auto min = digits(s, at, 2);
-  if (!min || at != s.size()) return false;
-  d = {static_cast<std::int16_t>(*deg), static_cast<std::int16_t>(*min), c};
-  return true;
-}
-
-std::optional<int> parse_house(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (s.size() == 1 && s[0] >= '0' && s[0] <= '6') return s[0] - '0';
-  static const std::pair<const char*, int> kNames[] = {
-      {"equal", 0},         {"equal-house", 0}, {"koch", 1},     {"placidus", 2},
-      {"m-house", 3},       {"mhouse", 3},      {"campanus", 4}, {"regiomontanus", 5},
-      {"regiomantanus", 5}, {"morinus", 6}};
-  for (const auto& [name, n] : kNames)
-    if (s == name) return n;
-  return std::nullopt;
+// The command line's house-system names, in list order.
+std::string house_keys() {
+  std::string keys;
+  for (const chart::HouseSystem& h : chart::house_systems())
+    keys += std::string(keys.empty() ? "" : ", ") + h.key;
+  return keys;
 }
 
 bool fail(const std::string& message) {
   std::fprintf(stderr, "velmo chart: %s\n", message.c_str());
   exit_status() = 1;
   return false;
-}
-
-constexpr const char* kMethodNames[5] = {"Solar Chart Method", "Flat Chart Method",
-                                         "Sunrise Birth-Time", "Trial & Error", "Use Known Angle"};
-
-// The birth block as a JSON request, so that birth data from any source meets the same checks.
-nlohmann::json request_json(const DATES& date, const TIM& time, int zone_hours, int zone_minutes,
-                            const DEG_MIN& lat, const DEG_MIN& lon) {
-  nlohmann::json in;
-  in["birth_date"] = {{"year", date.year}, {"month", date.month}, {"day", date.day}};
-  in["birth_time"] = {{"hour", time.hour}, {"minute", time.minute}, {"second", time.second}};
-  in["zone_hours"] = zone_hours;
-  in["zone_minutes"] = zone_minutes;
-  in["latitude"] = {{"degrees", lat.degrees},
-                    {"minutes", lat.minutes},
-                    {"direction", std::string(1, lat.direction)}};
-  in["longitude"] = {{"degrees", lon.degrees},
-                     {"minutes", lon.minutes},
-                     {"direction", std::string(1, lon.direction)}};
-  return in;
 }
 
 std::uint16_t switch_bits(const ChartArgs& a) {
@@ -189,23 +85,31 @@ bool request_from_options(const ChartArgs& a, chart::ChartRequest& r) {
     if (value->empty()) missing += std::string(missing.empty() ? "" : ", ") + option;
   if (!missing.empty())
     return fail("birth data needs " + missing + " (or --session FILE, or --sample)");
-  DATES date{};
-  if (!parse_date(a.date, date)) return fail("--date must be YYYY-MM-DD, for example 1990-01-15");
-  TIM time{};
-  if (!parse_time(a.time, time))
+  chart::BIRTH_REC& b = r.birth;
+  if (!chart::parse_date_text(a.date, b.birth_date))
+    return fail("--date must be YYYY-MM-DD, for example 1990-01-15");
+  if (!chart::parse_time_text(a.time, b.birth_time))
     return fail("--time must be HH:MM or HH:MM:SS (24-hour), for example 10:30");
   int zh = 0, zm = 0;
-  std::string error;
-  if (!parse_zone(a.zone, zh, zm, error)) return fail(error);
-  DEG_MIN lat{}, lon{};
-  if (!parse_coordinate(a.latitude, "NS", lat))
+  switch (chart::parse_zone_text(a.zone, zh, zm)) {
+    case chart::ZoneTextError::kMalformed:
+      return fail("--zone must be hours or hours:minutes, for example 5, 5:30 or -3:30");
+    case chart::ZoneTextError::kEastUnderOneHour:
+      return fail("--zone " + a.zone +
+                  ": a zone less than one hour east of Greenwich cannot be kept (the "
+                  "minutes take the sign of the hours)");
+    case chart::ZoneTextError::kNone:
+      break;
+  }
+  b.zone_hours = static_cast<std::int16_t>(zh);
+  b.zone_minutes = static_cast<std::int16_t>(zm);
+  if (!chart::parse_coordinate_text(a.latitude, "NS", b.latitude))
     return fail("--lat must be degrees, N or S, minutes, for example 40N42");
-  if (!parse_coordinate(a.longitude, "EW", lon))
+  if (!chart::parse_coordinate_text(a.longitude, "EW", b.longitude))
     return fail("--lon must be degrees, E or W, minutes, for example 74W00");
-  chart::ChartDefaults none;
-  if (!chart::parse_chart_request(request_json(date, time, zh, zm, lat, lon), none, r, error))
-    return fail(error);
-  r.birth.name = a.name;
+  std::string error;
+  if (!chart::check_chart_request(r, error)) return fail(error);
+  b.name = a.name;
   return true;
 }
 
@@ -222,17 +126,10 @@ bool request_from_session(const ChartArgs& a, chart::ChartRequest& r) {
   const std::size_t i = static_cast<std::size_t>(a.person - 1);
   const chart::BIRTH_REC& p = s.persons[i];
   std::string error;
-  chart::ChartDefaults none;
-  if (!chart::parse_chart_request(request_json(p.birth_date, p.birth_time, p.zone_hours,
-                                               p.zone_minutes, p.latitude, p.longitude),
-                                  none, r, error))
+  r.birth = p;  // keeps the names and places
+  if (!chart::check_chart_request(r, error))
     return fail("record " + std::to_string(a.person) + " of " + path + ": " + error);
-  const chart::RECT_REC rect = s.rect[i];
-  const DEG_MIN lat = r.birth.latitude, lon = r.birth.longitude;
-  r.birth = p;  // keeps the names and places; the checked numbers are the same
-  r.birth.latitude = lat;
-  r.birth.longitude = lon;
-  r.rect = rect;
+  r.rect = s.rect[i];
   if (!a.name.empty()) r.birth.name = a.name;
   return true;
 }
@@ -262,15 +159,19 @@ void print_chart(const chart::ChartResult& r) {
   if (r.flags & chart::kOptNoBirthTime)
     std::printf("Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
                 r.rect.time.minute,
-                kMethodNames[r.rect.method >= 0 && r.rect.method < 5 ? r.rect.method : 0]);
+                chart::rect_method_name(*chart::rect_method_name(r.rect.method)
+                                            ? int{r.rect.method}
+                                            : int{chart::kSolarChart}));
   // Solar and flat charts replace the chosen system by equal houses from the Sun or 0° Aries.
   const bool no_time = r.flags & chart::kOptNoBirthTime;
-  const char* house_text = !houses                             ? ""
-                           : no_time && r.rect.method == 0     ? "Equal House from the Sun"
-                           : no_time && r.rect.method == 1     ? "Equal House from 0° Aries"
-                                                               : kHouseNames[r.house_system];
+  const std::string houses_used = !houses ? std::string()
+                                  : no_time && r.rect.method == chart::kSolarChart
+                                      ? std::string("Equal House from the Sun")
+                                  : no_time && r.rect.method == chart::kFlatChart
+                                      ? std::string("Equal House from 0° Aries")
+                                      : std::string(house_text(r.house_system));
   std::printf("%s chart%s%s\n", (r.flags & chart::kOptSidereal) ? "Sidereal" : "Tropical",
-              houses ? ", houses: " : "", house_text);
+              houses ? ", houses: " : "", houses_used.c_str());
   // The Greenwich time is kept from midnight of the noon date, so it may run into the next day.
   DATES gmt_date = b.noon_date;
   int gmt_hour = b.gmt_time.hour;
@@ -386,13 +287,11 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
   defaults.flags =
       static_cast<std::uint16_t>((flags_given ? *a.flags : natal.flags) | switch_bits(a));
   defaults.house_system =
-      natal.house_system >= 0 && natal.house_system <= 6 ? natal.house_system : 2;
+      chart::house_system(natal.house_system) ? natal.house_system : chart::kPlacidus;
   if (house_given) {
-    auto h = parse_house(a.house);
+    auto h = chart::parse_house_system(a.house);
     if (!h) {
-      fail(
-          "--house must be one of equal, koch, placidus, m-house, campanus, regiomontanus, morinus "
-          "(or 0..6)");
+      fail("--house must be one of " + house_keys() + " (or 0..6)");
       return;
     }
     defaults.house_system = *h;
@@ -458,7 +357,7 @@ RegisterCommand reg([](CLI::App& app) {
                   "Longitude, degrees E/W minutes, e.g. 74W00");
   auto* house =
       cmd->add_option("--house,--house-system", args->house,
-                      "equal, koch, placidus, m-house, campanus, regiomontanus, morinus, or 0..6");
+                      house_keys() + ", or 0..6");
   cmd->add_option("--name", args->name, "Name shown above the chart");
   cmd->add_option("--session", args->session, "Take the birth data from a session file (*.DAT)");
   cmd->add_option("--person", args->person,

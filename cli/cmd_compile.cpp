@@ -14,7 +14,7 @@
 #include "app/chart/chart_data.h"
 #include "app/compile/chart_job.h"
 #include "app/files/chart_file_list.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
 #include "cli/command.h"
@@ -109,7 +109,7 @@ void run(const CompileArgs& a, bool name_given, bool comments_given) {
     session = loaded;
   }
 
-  const shell::DirectorySet& dirs = shell::directories();
+  const platform::DirectorySet& dirs = platform::directories();
   files::CHART_FILE_LIST list(dirs.user, dirs.temp);
   list.load();
   CompileDialogs dialogs(

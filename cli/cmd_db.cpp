@@ -20,7 +20,7 @@
 #include "app/db/location_record.h"
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -81,7 +81,7 @@ class Utf8Progress : public platform::Progress {
 std::string database_folder(const DbArgs& args) {
   if (!args.dir.empty()) return args.dir;
   const platform::IniFile settings(platform::settings_file_path());
-  const shell::DirectorySet dirs = shell::read_directories(settings);
+  const platform::DirectorySet dirs = platform::read_directories(settings);
   std::string db = dirs.db.empty() ? platform::user_data_directory() : dirs.db;
   platform::make_directories(db);
   db::install_location_database(db, dirs.main.empty() ? platform::main_directory() : dirs.main);

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/files/chart_file_list.h"
-#include "app/files/folders.h"
-#include "app/reports/chart_file_header.h"
+#include "platform/directories.h"
+#include "app/files/chart_file.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -30,7 +30,7 @@ void fail(const std::string& message) {
 }
 
 std::unique_ptr<CHART_FILE_LIST> open_list() {
-  const files::Folders f = files::resolve_folders();
+  const platform::DirectorySet& f = platform::directories();
   auto list = std::make_unique<CHART_FILE_LIST>(f.user, f.temp);
   list->load();
   return list;

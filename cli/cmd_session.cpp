@@ -20,7 +20,7 @@
 #include "app/db/location_rec.h"
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
 #include "cli/command.h"
@@ -241,7 +241,7 @@ void set_birth(const SetArgs& a, chart::BIRTH_REC& rec) {
     const std::size_t s1 = key.find(';');
     const std::size_t s2 = s1 == std::string::npos ? s1 : key.find(';', s1 + 1);
     if (s2 == std::string::npos) refuse("--place must be \"COUNTRY;STATE;LOCATION\"");
-    const shell::DirectorySet& dirs = shell::directories();
+    const platform::DirectorySet& dirs = platform::directories();
     db::LOCATION_DB places(dirs.db);
     if (places.open(false) != 0)
       refuse("the location database in " + dirs.db + " cannot be opened");
@@ -337,7 +337,7 @@ void set_transit(const SetArgs& a, chart::TRANS_DATA& t) {
 }
 
 std::string session_path() {
-  return shell::build_path(shell::kSessionFileName, shell::kDirUser);
+  return platform::build_path(shell::kSessionFileName, platform::kDirUser);
 }
 
 bool fail(const std::string& message) {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/files/folders.h"
+#include "platform/directories.h"
 #include "app/files/report_expansion.h"
 #include "app/files/text_render.h"
-#include "app/reports/report_settings.h"
+#include "app/files/report_text.h"
 #include "cli/command.h"
 #include "platform/paths.h"
 #include "platform/progress.h"
@@ -40,12 +40,12 @@ void run(const ViewArgs& a) {
   std::string path = a.file;
   // A bare file name of the chart file list is found in the chart folder.
   if (!platform::file_exists(path) && platform::is_plain_file_name(path)) {
-    const std::string in_charts = platform::join_path(files::resolve_folders().temp, path);
+    const std::string in_charts = platform::join_path(platform::directories().temp, path);
     if (platform::file_exists(in_charts)) path = in_charts;
   }
   files::ExpansionOptions options;
   options.line_width = a.width > 0 ? a.width : terminal_width();
-  options.ansi_text = reports::ansi_text_setting();
+  options.ansi_text = files::ansi_text_setting();
   platform::NullProgress progress;
   auto report = files::expand_report_file(path, options, progress);
   if (!report) {

@@ -106,13 +106,10 @@ void run_graphic(const GraphicOptions& o) {
   g.option_word = result.flags;
   g.house_system = result.house_system;
   // The entry a chart file list would give it: the person's name and the type text.
-  const std::string name = result.birth.name.substr(0, 50);
-  std::copy(name.begin(), name.end(), g.entry.begin());
-  const std::string type_text = "Natal";
-  std::copy(type_text.begin(), type_text.end(), g.entry.begin() + 51);
-  const std::string file = platform::file_name_of(o.out).substr(0, 13);
-  std::copy(file.begin(), file.end(), g.entry.begin() + 102);
-  g.entry[116] = 16;
+  g.entry.name = result.birth.name.substr(0, 50);
+  g.entry.comments = "Natal";
+  g.entry.file_name = platform::file_name_of(o.out).substr(0, 13);
+  g.entry.chart_type = 16;
   if (graphics::write_graphic_file(o.out, result.chart, g) != 0) exit_status() = 1;
 }
 

@@ -7,22 +7,9 @@
 #include <cstdint>
 
 #include "app/chart/chart_data.h"
+#include "app/chart/chart_option_bits.h"
 
 namespace velmo::chart {
-
-// Chart option bits read by the chart computation.
-enum ChartOption : std::uint16_t {
-  kOptSidereal = 0x0001,
-  kOptHouses = 0x0020,
-  kOptAspects = 0x0040,
-  kOptExtendedAspects = 0x0080,
-  kOptSummary = 0x0100,
-  kOptMiscInfo = 0x0200,
-  kOptPrintText = 0x0400,
-  kOptVertex = 0x0800,
-  kOptNoBirthTime = 0x1000,
-  kOptExtendedInfo = 0x2000,
-};
 
 inline constexpr int kEqualHouse = 0;
 

@@ -7,6 +7,8 @@
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_summary.h"
+#include "app/chart/house_systems.h"
+#include "app/chart/rectification.h"
 #include "engine/velmengn.h"
 #include "platform/message_sink.h"
 
@@ -52,30 +54,7 @@ bool above_thirty_degrees(const DEG_MIN& latitude) {
 }
 
 void house_table(int system, AS_INF& asc, AS_INF& mc, const DEG_MIN& latitude) {
-  const char d = latitude.direction;
-  switch (system) {
-    case 0:
-      EQUAL_HOUSE_TABLE(&asc.longitude, &mc.longitude, d);
-      break;
-    case 1:
-      KOCH_HOUSE_TABLE(&asc.longitude, &mc.longitude, d);
-      break;
-    case 2:
-      PLACIDUS_HOUSE_TABLE(&asc.longitude, &mc.longitude, d);
-      break;
-    case 3:
-      M_HOUSE(&asc.longitude, &mc.longitude, d);
-      break;
-    case 4:
-      DO_COMPANUS_HOUSES(&asc.longitude, &mc.longitude, latitude.degrees, latitude.minutes, d);
-      break;
-    case 5:
-      DO_REGIOMONT_HOUSES(&asc.longitude, &mc.longitude, d);
-      break;
-    default:
-      DO_MORINUS_HOUSES(&asc.longitude, &mc.longitude, d);
-      break;
-  }
+  run_house_system(system, &asc.longitude, &mc.longitude, latitude);
 }
 
 void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint16_t flags,
@@ -90,7 +69,7 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
   JULIAN julian{};
 
   // Known angle: solve the birth time that puts the chosen angle at its longitude.
-  if (method == 4) {
+  if (method == kUseKnownAngle) {
     const int angle = known_angle_number(rect);
     if (angle != 0) {
       birth.hours_after_noon = NOON_DATE(&birth.birth_date, &birth.noon_date, &birth.gmt_time,
@@ -158,8 +137,8 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
 
   // Solar and flat charts: equal houses from the Sun or from 0 Aries. The Sun is a position, not
   // an angle of the southern sky, so the starting point is not flipped for southern latitudes.
-  if (method == 0 || method == 1) {
-    std::int16_t start = method == 0 ? bodies[kSun].longitude : static_cast<std::int16_t>(0);
+  if (method == kSolarChart || method == kFlatChart) {
+    std::int16_t start = method == kSolarChart ? bodies[kSun].longitude : static_cast<std::int16_t>(0);
     std::int16_t mc_unused = bodies[kMediumCoeli].longitude;
     EQUAL_HOUSE_TABLE(&start, &mc_unused, 'N');
     CuspTable equal{};

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/chart/body_fields.h"
+#include "app/chart/house_systems.h"
+#include "app/chart/rectification.h"
 #include "engine/velmengn.h"
 #include "platform/message_sink.h"
 
@@ -293,7 +295,7 @@ RECT_REC rectification_of(const Value& obj) {
   constexpr std::string_view p = "rectification.";
   RECT_REC r;
   r.time_known = i16(optional_field(obj, p, "time_known", -32768, 32767, 1));
-  r.method = i16(optional_field(obj, p, "method", 0, 4, 0));
+  r.method = i16(optional_field(obj, p, "method", 0, kRectMethodCount - 1, 0));
   if (const Value* t = find(obj, "time")) {
     if (!t->is_object()) bad("rectification.time", "must be an object");
     r.time = time_of(*t, "rectification.time.");
@@ -309,7 +311,7 @@ RECT_REC rectification_of(const Value& obj) {
       i16(optional_field(obj, p, "angle_longitude", 0, 21599,
                          r.angle_sign * 1800 + r.angle_degrees * 60 + r.angle_minutes));
   r.reserved = i16(optional_field(obj, p, "reserved", -32768, 32767, 0));
-  if (r.time_known == 0 && r.method == 4 && known_angle_number(r) == 0)
+  if (r.time_known == 0 && r.method == kUseKnownAngle && known_angle_number(r) == 0)
     bad("rectification.angle_index", "must name an angle (1..16) for \"Use Known Angle\"");
   return r;
 }
@@ -321,16 +323,21 @@ bool read_chart_request(const Value& in, const ChartDefaults& defaults, ChartReq
     if (!in.is_object()) bad("the input", "must be a JSON object");
     ChartRequest r;
     const Value& date = require_object(in, "", "birth_date");
-    r.birth.birth_date.year = i16(field(date, "birth_date.", "year", 1585, 2100));
+    r.birth.birth_date.year = i16(field(date, "birth_date.", "year", kRequestYearRange.minimum,
+                                             kRequestYearRange.maximum));
     r.birth.birth_date.month = i16(field(date, "birth_date.", "month", 1, 12));
     r.birth.birth_date.day = i16(field(date, "birth_date.", "day", 1, 31));
     if (BAD_DATE(&r.birth.birth_date) != 0) bad("birth_date", "is not a date of the calendar");
     r.birth.birth_time = time_of(require_object(in, "", "birth_time"), "birth_time.");
-    r.birth.zone_hours = i16(field(in, "", "zone_hours", -14, 14));
+    r.birth.zone_hours = i16(field(in, "", "zone_hours", kRequestZoneHourRange.minimum,
+                                   kRequestZoneHourRange.maximum));
     r.birth.zone_minutes = i16(optional_field(in, "", "zone_minutes", 0, 59, 0));
-    r.birth.latitude = coordinate(in, "latitude", "latitude.", 90, "NS");
-    r.birth.longitude = coordinate(in, "longitude", "longitude.", 180, "EW");
-    r.house_system = optional_field(in, "", "house_system", 0, 6, defaults.house_system);
+    r.birth.latitude =
+        coordinate(in, "latitude", "latitude.", kRequestLatitudeRange.maximum, "NS");
+    r.birth.longitude =
+        coordinate(in, "longitude", "longitude.", kRequestLongitudeRange.maximum, "EW");
+    r.house_system =
+        optional_field(in, "", "house_system", 0, kHouseSystemCount - 1, defaults.house_system);
     r.flags = static_cast<std::uint16_t>(optional_field(in, "", "flags", 0, 65535, defaults.flags));
     if (const Value* rect = find(in, "rectification")) {
       if (!rect->is_object()) bad("rectification", "must be an object");

@@ -13,24 +13,12 @@
 #include "app/chart/birth_rec.h"
 #include "app/chart/chart_calc.h"
 #include "app/chart/chart_data.h"
+#include "app/chart/chart_request.h"
 
 namespace velmo::chart {
 
 // Error number of a request that cannot be computed (bad or missing fields).
 inline constexpr int kErrorBadInput = 22;
-
-struct ChartRequest {
-  BIRTH_REC birth;
-  RECT_REC rect;
-  std::uint16_t flags = 0;
-  int house_system = 2;
-};
-
-// What a request leaves out: the chart options in force.
-struct ChartDefaults {
-  std::uint16_t flags = 0x0760;  // houses, aspects, summary, misc. information, print text
-  int house_system = 2;          // Placidus
-};
 
 // Reads a request; false with a message naming the field when a field is missing, mistyped or
 // out of range. A rectification record with time_known 0 adds option bit 12.

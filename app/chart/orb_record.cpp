@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/byte_codec.h"
 #include "platform/message_sink.h"
 
@@ -89,7 +89,7 @@ int load_orb_record_from(const std::string& path, int record, AspectSettings& se
 }
 
 int load_orb_record(int record) {
-  return load_orb_record_from(shell::build_path(kOrbFileName, shell::kDirData), record);
+  return load_orb_record_from(platform::build_path(kOrbFileName, platform::kDirData), record);
 }
 
 }  // namespace velmo::chart

@@ -10,7 +10,7 @@
 #include "app/compile/natal_job.h"
 #include "app/compile/transit_job.h"
 #include "app/files/file_errors.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "app/reports/report_writer.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
@@ -136,14 +136,23 @@ int CHART_JOB::computed(const chart::ChartStatus& status) {
   return 0;
 }
 
+void CHART_JOB::remove_entry(const std::string& path) {
+  if (context_.file_list && !path.empty()) context_.file_list->remove_by_file_name(path);
+}
+
 void CHART_JOB::remove_entries() {
-  if (!context_.file_list) return;
-  if (!report_path_.empty()) context_.file_list->remove_by_file_name(report_path_);
-  if (!graphic_path_.empty()) context_.file_list->remove_by_file_name(graphic_path_);
+  remove_entry(report_path_);
+  remove_entry(graphic_path_);
+}
+
+int CHART_JOB::write_graphic(const graphics::ChartGraphicRequest& request) {
+  graphic_written_ = graphics::write_graphic_file(graphic_path_, chart(), request) == 0;
+  if (!graphic_written_) remove_entry(graphic_path_);
+  return graphic_written_ ? 1 : 0;
 }
 
 reports::FileReportStream* CHART_JOB::create_report() {
-  reports::SessionBlocks blocks;
+  files::SessionBlocks blocks;
   blocks.first = persons_[0];
   blocks.second = persons_[1];
   blocks.event = persons_[2];
@@ -154,12 +163,10 @@ reports::FileReportStream* CHART_JOB::create_report() {
   blocks.second_rect = rect_[1];
   blocks.third_rect = rect_[2];
   blocks.block36 = session_.block36;
-  stream_ = reports::create_report_file(report_path_, entry_, block_.block_flags, blocks,
-                                        context_.file_list);
+  stream_ = reports::create_report_file(report_path_, entry_, block_.block_flags, blocks);
   if (!stream_) {
-    // The report's entry went with the failure; the graphic file of the same chart goes too.
-    if (context_.file_list && !graphic_path_.empty())
-      context_.file_list->remove_by_file_name(graphic_path_);
+    // The graphic file of the same chart goes with the report.
+    remove_entries();
     return nullptr;
   }
   report_created_ = true;
@@ -218,11 +225,9 @@ int CHART_JOB::finish(int success) {
   }
   // A job that stopped early keeps the files it made with their entries; an entry whose file
   // was never written would only point at nothing.
-  if (!success && context_.file_list) {
-    if (!report_path_.empty() && !platform::file_exists(report_path_))
-      context_.file_list->remove_by_file_name(report_path_);
-    if (!graphic_path_.empty() && !platform::file_exists(graphic_path_))
-      context_.file_list->remove_by_file_name(graphic_path_);
+  if (!success) {
+    if (!platform::file_exists(report_path_)) remove_entry(report_path_);
+    if (!platform::file_exists(graphic_path_)) remove_entry(graphic_path_);
   }
   for (int i = 0; i < chart::kBodyCount; ++i) {
     chart().bodies.clear_aspects(i);

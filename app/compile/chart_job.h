@@ -14,6 +14,7 @@
 #include "app/chart/chart_calc.h"
 #include "app/chart/chart_data.h"
 #include "app/files/chart_file_list.h"
+#include "app/graphics/chart_data_adapter.h"
 #include "app/reports/report_stream.h"
 #include "app/shell/chart_options.h"
 #include "app/shell/session_data.h"
@@ -97,13 +98,19 @@ class CHART_JOB {
   // file-name step with `default_name`; the report path, the graphic path and the type text
   // from the new entries; the chart file list saved.
   int name_files(const std::string& default_name);
-  // Removes the chart's entries (and any file made) from the chart file list.
+  // The job is the one owner of its entries in the chart file list: the writers only report
+  // their failures, and the job removes the entry (with any file made) of a file that failed or
+  // was never made.
+  void remove_entry(const std::string& path);
   void remove_entries();
   // The compute step's result: 1 for a computed chart; 0, with the entries removed, when the
   // calculation failed (the engine has shown its message).
   int computed(const chart::ChartStatus& status);
-  // The report file with its header and chart data blocks, or nullptr (reported, entry removed).
+  // The report file with its header and chart data blocks, or nullptr (reported; the chart's
+  // entries removed).
   reports::FileReportStream* create_report();
+  // The graphic chart file: 1, or 0 after a reported failure (its entry removed).
+  int write_graphic(const graphics::ChartGraphicRequest& request);
   std::uint16_t option_word() const { return options_.flags; }
   chart::CHART_DATA& chart() { return *context_.chart; }
 

@@ -4,7 +4,6 @@
 #include "app/chart/chart_calc.h"
 #include "app/chart/orb_record.h"
 #include "app/files/file_list_entry.h"
-#include "app/graphics/chart_data_adapter.h"
 #include "app/reports/compat_report.h"
 
 namespace velmo::compile {
@@ -51,13 +50,9 @@ int COMPAT_JOB::write_graphics() {
   request.second = &persons_[1];
   request.option_word = options_.flags;
   request.second_option_word = options_.flags;
-  request.entry = files::encode_file_list_entry(graphic_entry_);
+  request.entry = graphic_entry_;
   request.house_system = options_.house_system;
-  const int r = graphics::write_graphic_file(graphic_path_, chart(), request, [this] {
-    if (context_.file_list) context_.file_list->remove_by_file_name(graphic_path_);
-  });
-  graphic_written_ = r == 0;
-  return r == 0 ? 1 : 0;
+  return write_graphic(request);
 }
 
 }  // namespace velmo::compile

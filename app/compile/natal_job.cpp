@@ -3,7 +3,6 @@
 
 #include "app/chart/chart_calc.h"
 #include "app/chart/orb_record.h"
-#include "app/graphics/chart_data_adapter.h"
 #include "app/reports/natal_report.h"
 
 namespace velmo::compile {
@@ -45,13 +44,9 @@ int NATAL_JOB::write_graphics() {
   request.chart_type = chart_type_;
   request.first = &persons_[0];
   request.option_word = options_.flags;
-  request.entry = files::encode_file_list_entry(graphic_entry_);
+  request.entry = graphic_entry_;
   request.house_system = options_.house_system;
-  const int r = graphics::write_graphic_file(graphic_path_, chart(), request, [this] {
-    if (context_.file_list) context_.file_list->remove_by_file_name(graphic_path_);
-  });
-  graphic_written_ = r == 0;
-  return r == 0 ? 1 : 0;
+  return write_graphic(request);
 }
 
 }  // namespace velmo::compile

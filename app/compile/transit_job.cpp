@@ -2,7 +2,6 @@
 #include "app/compile/transit_job.h"
 
 #include "app/chart/orb_record.h"
-#include "app/graphics/chart_data_adapter.h"
 #include "app/reports/transit_report.h"
 
 namespace velmo::compile {
@@ -63,14 +62,10 @@ int TRANSIT_JOB::write_graphics() {
   request.second = &persons_[2];
   request.option_word = options_.flags;
   request.second_option_word = options_.flags;
-  request.entry = files::encode_file_list_entry(graphic_entry_);
+  request.entry = graphic_entry_;
   request.house_system = options_.house_system;
   request.series = moments;
-  const int r = graphics::write_graphic_file(graphic_path_, chart(), request, [this] {
-    if (context_.file_list) context_.file_list->remove_by_file_name(graphic_path_);
-  });
-  graphic_written_ = r == 0;
-  return r == 0 ? 1 : 0;
+  return write_graphic(request);
 }
 
 int TRANSIT_JOB::finish(int success) {

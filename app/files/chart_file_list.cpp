@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "app/files/file_errors.h"
-#include "app/reports/chart_file_header.h"
-#include "app/reports/report_settings.h"
+#include "app/files/chart_file.h"
+#include "app/files/report_text.h"
 #include "platform/byte_codec.h"
 #include "platform/code_page.h"
 #include "platform/message_sink.h"
@@ -78,45 +78,6 @@ bool rewrite_start(const std::string& path, const std::vector<std::uint8_t>& byt
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fclose(f) == 0 && ok;
   return ok;
-}
-
-// Reads a chart file's header without reporting (Rebuild skips what it cannot read).
-std::optional<reports::ChartFileHeader> quiet_header(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::uint8_t head[reports::kReportHeaderSize];
-  const std::size_t got = std::fread(head, 1, sizeof head, f);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) return std::nullopt;
-  return reports::parse_chart_file_header(std::span<const std::uint8_t>(head, got), nullptr);
-}
-
-// The header bytes with only the stored file name replaced, in the file's own generation.
-std::vector<std::uint8_t> header_with_name(const reports::ChartFileHeader& h,
-                                           const std::string& actual) {
-  using reports::HeaderKind;
-  std::vector<std::uint8_t> out;
-  if (h.kind == HeaderKind::kFirstGeneration) {
-    out.assign(reports::kFirstGenerationSignature.begin(),
-               reports::kFirstGenerationSignature.end());
-    out.push_back(0);
-    OLD_FILE_LIST_ENTRY old = h.old_entry;
-    old.file_name = platform::ansi_to_oem(actual);
-    auto b = encode_old_file_list_entry(old);
-    out.insert(out.end(), b.begin(), b.end());
-  } else {
-    const auto& sig = h.kind == HeaderKind::kSecondGeneration ? reports::kSecondGenerationSignature
-                                                              : reports::kReportSignature;
-    out.assign(sig.begin(), sig.end());
-    out.push_back(0);
-    FILE_LIST_ENTRY stored = h.stored_entry;
-    stored.file_name =
-        h.kind == HeaderKind::kSecondGeneration ? platform::ansi_to_oem(actual) : actual;
-    auto b = encode_file_list_entry(stored);
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
 }
 
 // Opens "NVLMFIL.LST" for update (creating it when missing) positioned after its last whole
@@ -523,9 +484,9 @@ bool CHART_FILE_LIST::edit_entry(int slot, const NameAnswer& answer) {
   e.comments = cut(answer.comments, kEntryTextLimit);
   modified_ = true;
   const std::string path = chart_path(e);
-  auto header = reports::read_chart_file_header(path);
+  auto header = read_chart_file_header(path);
   if (!header) return false;
-  std::vector<std::uint8_t> bytes = reports::encode_header_in_generation(header->kind, e);
+  std::vector<std::uint8_t> bytes = encode_header_in_generation(header->kind, e);
   if (!bytes.empty() && !rewrite_start(path, bytes)) report_file_error(path);
   return save();
 }
@@ -559,13 +520,13 @@ bool CHART_FILE_LIST::rebuild(platform::Progress& progress) {
     // A name the entry cannot hold would point at another file once cut.
     if (name.size() > kEntryFileNameLimit || !platform::is_plain_file_name(name)) continue;
     const std::string path = platform::join_path(chart_directory_, name);
-    auto header = quiet_header(path);
-    if (!header || header->kind == reports::HeaderKind::kNone) continue;
+    auto header = read_chart_file_header(path, false);
+    if (!header || header->kind == HeaderKind::kNone) continue;
     FILE_LIST_ENTRY e = header->entry;
     bool stored_listed = false;
     if (!iequal(e.file_name, name)) {
       stored_listed = listed(e.file_name);
-      if (!rewrite_start(path, header_with_name(*header, name))) report_file_error(path);
+      if (!rewrite_start(path, encode_header_with_file_name(*header, name))) report_file_error(path);
     }
     e.file_name = name;
     e.has_comment_file =
@@ -664,7 +625,7 @@ int CHART_FILE_LIST::nth(int kind, int n) {
   return -1;
 }
 
-bool CHART_FILE_LIST::read_file_into_data(int slot, reports::SessionBlocks& session) {
+bool CHART_FILE_LIST::read_file_into_data(int slot, SessionBlocks& session) {
   ensure_loaded();
   if (!valid_slot(slot)) return false;
   const FILE_LIST_ENTRY& e = entries_[static_cast<std::size_t>(slot)];
@@ -680,22 +641,22 @@ bool CHART_FILE_LIST::read_file_into_data(int slot, reports::SessionBlocks& sess
     return false;
   }
   std::string problem;
-  auto header = reports::parse_chart_file_header(*bytes, &problem);
+  auto header = parse_chart_file_header(*bytes, &problem);
   if (!header) {
     report_damaged_file(path, problem);
     return false;
   }
-  if (header->kind != reports::HeaderKind::kSecondGeneration &&
-      header->kind != reports::HeaderKind::kReport) {
+  if (header->kind != HeaderKind::kSecondGeneration &&
+      header->kind != HeaderKind::kReport) {
     platform::alert_box("", "Can't Get Info From Earlier VELMO .OUT Files.");
     return false;
   }
-  if (bytes->size() < reports::kReportHeaderSize + header->data_size) {
+  if (bytes->size() < kReportHeaderSize + header->data_size) {
     report_damaged_file(path, "chart data blocks run past the end of the file");
     return false;
   }
-  std::span<const std::uint8_t> data(bytes->data() + reports::kReportHeaderSize, header->data_size);
-  if (!reports::decode_chart_data_blocks(header->block_flags, data, session, &problem)) {
+  std::span<const std::uint8_t> data(bytes->data() + kReportHeaderSize, header->data_size);
+  if (!decode_chart_data_blocks(header->block_flags, data, session, &problem)) {
     report_damaged_file(path, problem);
     return false;
   }
@@ -724,11 +685,11 @@ bool CHART_FILE_LIST::quit(ChartFileDialogs& dialogs) {
 
 std::optional<ChartFileIdentity> open_chart_identity(const std::string& path,
                                                      const std::string& helper_title) {
-  auto header = reports::read_chart_file_header(path);
+  auto header = read_chart_file_header(path);
   if (!header) return std::nullopt;
   ChartFileIdentity id;
-  id.ansi_text = reports::ansi_text_setting();
-  if (header->kind == reports::HeaderKind::kNone) {
+  id.ansi_text = ansi_text_setting();
+  if (header->kind == HeaderKind::kNone) {
     id.entry.name = cut(platform::file_name_of(path), kEntryTextLimit);
     id.entry.file_name = cut(platform::file_name_of(path), kEntryFileNameLimit);
   } else {

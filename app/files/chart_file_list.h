@@ -21,11 +21,9 @@
 #include "app/files/file_list_entry.h"
 #include "platform/progress.h"
 
-namespace velmo::reports {
-struct SessionBlocks;
-}
-
 namespace velmo::files {
+
+struct SessionBlocks;
 
 inline constexpr const char* kFileListName = "NVLMFIL.LST";
 
@@ -132,7 +130,7 @@ class CHART_FILE_LIST {
   int nth(int kind, int n);
 
   // Command 703: the chart data blocks of the entry's file into the session's records.
-  bool read_file_into_data(int slot, reports::SessionBlocks& session);
+  bool read_file_into_data(int slot, files::SessionBlocks& session);
   // The quit question's effects; false when the exit is cancelled.
   bool quit(ChartFileDialogs& dialogs);
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "app/files/report_text.h"
+
 namespace velmo::files {
 
 std::string_view ParagraphStore::paragraph(std::size_t i) const {
@@ -29,6 +31,63 @@ void ParagraphStore::start_paragraph(std::uint8_t style) {
 
 void ParagraphStore::finish() {
   if (starts_.size() > 1 && (starts_.back() & kMostBytes) == text_.size()) starts_.pop_back();
+}
+
+void ParagraphStoreWriter::text(std::string_view chars, std::uint8_t) {
+  for (char c : chars) put(c);
+}
+
+void ParagraphStoreWriter::escaped(char c, std::uint8_t) {
+  put(kEscape);
+  put(c);
+}
+
+void ParagraphStoreWriter::style(char c, std::uint8_t, bool, std::uint8_t style) {
+  put(c);
+  style_ = style;
+}
+
+void ParagraphStoreWriter::column(int, int position) {
+  if (position < 0) {
+    put(' ');
+    return;
+  }
+  put(kColumnMark);
+  put(static_cast<char>(std::min(position, 255)));  // the store keeps one byte
+}
+
+void ParagraphStoreWriter::line_end(bool) {
+  store_.append('\n');
+  if (line_bytes_ > 1) store_.start_paragraph(style_);
+  line_bytes_ = 0;
+}
+
+const char* ParagraphStoreWriter::full() const {
+  return store_.text().size() >= ParagraphStore::kMostBytes - 1024
+             ? "more text than the viewer can hold"
+             : nullptr;
+}
+
+void read_paragraph(std::string_view p, std::uint8_t style, ReportSink& sink) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(p[i]);
+    bool on = false;
+    if (b == '\n') {
+      sink.line_end(false);
+    } else if (std::uint8_t flag = style_flag_of(b, &on)) {
+      style = on ? (style | flag) : (style & ~flag);
+      sink.style(static_cast<char>(b), flag, on, style);
+    } else if (b == kColumnMark) {
+      // A mark at the very end has no position byte: the first column.
+      const int position = i + 1 < p.size() ? static_cast<unsigned char>(p[i + 1]) : 0;
+      ++i;
+      sink.column(0, position);
+    } else if (b == kEscape && i + 1 < p.size()) {
+      sink.escaped(p[++i], style);
+    } else {
+      sink.text(p.substr(i, 1), style);
+    }
+  }
 }
 
 }  // namespace velmo::files

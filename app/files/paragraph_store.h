@@ -1,5 +1,7 @@
-// The paragraph store: a report file expanded for reading, as the text viewer, report printing
-// and the command line's viewer use it.
+// The paragraph store: a report file expanded for reading, as the text viewer and the command
+// line's viewer use it. ParagraphStoreWriter fills it from the report decoder's events and
+// read_paragraph gives a paragraph back as the same events, so that the layout is a sink of the
+// decoder's events whether it reads the store or a body directly.
 //
 // The expanded text has the dictionary bytes and character-plus-space bytes replaced by their
 // characters, commands applied (person words inserted as text), "|" followed by the column's
@@ -13,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/files/report_decoder.h"
 
 namespace velmo::files {
 
@@ -39,5 +43,34 @@ class ParagraphStore {
   std::string text_;
   std::vector<std::uint32_t> starts_{0};
 };
+
+// A sink of the decoder that writes the store: characters as they are, "~" before the characters
+// that are markup to the store, style characters kept, "|" and the column's position byte (a
+// blank without a column), every line end a line feed. A line that held more than one byte
+// starts a new paragraph after it, with the style state there.
+class ParagraphStoreWriter : public ReportSink {
+ public:
+  explicit ParagraphStoreWriter(ParagraphStore& store) : store_(store) {}
+  void text(std::string_view chars, std::uint8_t style) override;
+  void escaped(char c, std::uint8_t style) override;
+  void style(char c, std::uint8_t flag, bool on, std::uint8_t style) override;
+  void column(int index, int position) override;
+  void line_end(bool soft) override;
+  const char* full() const override;
+
+ private:
+  void put(char c) {
+    store_.append(c);
+    ++line_bytes_;
+  }
+  ParagraphStore& store_;
+  std::uint8_t style_ = 0;
+  std::size_t line_bytes_ = 0;
+};
+
+// Gives one paragraph of the store (as paragraph() returns it, starting in `style`) to `sink` as
+// decoder events: text, escaped characters, style switches, column moves (the position byte as
+// the position) and line ends.
+void read_paragraph(std::string_view paragraph, std::uint8_t style, ReportSink& sink);
 
 }  // namespace velmo::files

@@ -9,7 +9,7 @@
 
 #include "app/files/file_list_entry.h"
 #include "app/files/paragraph_store.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "platform/progress.h"
 
 namespace velmo::files {
@@ -34,7 +34,7 @@ ExpansionResult expand_report_body(std::span<const std::uint8_t> body,
 struct ExpandedReport {
   ParagraphStore store;
   FILE_LIST_ENTRY entry;  // from the header, or made up for a file without one
-  reports::HeaderKind kind = reports::HeaderKind::kNone;
+  files::HeaderKind kind = files::HeaderKind::kNone;
   bool cancelled = false;
 };
 

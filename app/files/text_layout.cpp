@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/reports/report_text.h"
+#include "app/files/paragraph_store.h"
 
 namespace velmo::files {
 namespace {
@@ -32,9 +32,57 @@ int viewer_column_unit(int client_width, int average_char_width) {
   return std::max(client_width / 62 - 1, average_char_width);
 }
 
+void LayoutAtoms::text(std::string_view chars, std::uint8_t) {
+  for (char c : chars) {
+    LayoutAtom a;
+    a.kind = c == '\n' ? LayoutAtom::kLineEnd : LayoutAtom::kChar;
+    a.c = static_cast<unsigned char>(c);
+    atoms.push_back(a);
+  }
+}
+
+void LayoutAtoms::escaped(char c, std::uint8_t) {
+  LayoutAtom a;
+  a.c = static_cast<unsigned char>(c);
+  atoms.push_back(a);
+}
+
+void LayoutAtoms::style(char, std::uint8_t flag, bool on, std::uint8_t) {
+  LayoutAtom a;
+  a.kind = LayoutAtom::kStyle;
+  a.flag = flag;
+  a.on = on;
+  atoms.push_back(a);
+}
+
+void LayoutAtoms::column(int, int position) {
+  LayoutAtom a;
+  if (position < 0) {
+    a.c = ' ';
+  } else {
+    a.kind = LayoutAtom::kColumn;
+    a.c = static_cast<unsigned char>(std::min(position, 255));
+  }
+  atoms.push_back(a);
+}
+
+void LayoutAtoms::line_end(bool) {
+  LayoutAtom a;
+  a.kind = LayoutAtom::kLineEnd;
+  atoms.push_back(a);
+}
+
 std::vector<LayoutLine> layout_paragraph(std::string_view p, std::uint8_t style, int width,
                                          int column_unit, const CharWidth& char_width,
                                          int max_lines) {
+  LayoutAtoms atoms;
+  read_paragraph(p, style, atoms);
+  return layout_atoms(atoms.atoms, style, width, column_unit, char_width, max_lines);
+}
+
+std::vector<LayoutLine> layout_atoms(const std::vector<LayoutAtom>& p, std::uint8_t style,
+                                     int width, int column_unit, const CharWidth& char_width,
+                                     int max_lines) {
   std::vector<LayoutLine> lines;
   std::vector<Item> items;  // x == -1: follows the previous item directly
   std::size_t i = 0;
@@ -42,7 +90,7 @@ std::vector<LayoutLine> layout_paragraph(std::string_view p, std::uint8_t style,
   int pos = 0;
   bool skip_blanks = false;
   struct Break {
-    std::size_t resume = 0;  // byte after the blank
+    std::size_t resume = 0;  // atom after the blank
     std::size_t items = 0;   // items before the blank
     std::uint8_t style = 0;
     bool valid = false;
@@ -58,35 +106,29 @@ std::vector<LayoutLine> layout_paragraph(std::string_view p, std::uint8_t style,
   };
 
   while (i < p.size()) {
-    const unsigned char b = static_cast<unsigned char>(p[i]);
-    if (b == '\n') {
+    const LayoutAtom& a = p[i];
+    if (a.kind == LayoutAtom::kLineEnd) {
       ++i;
       if (end_line()) return lines;
       line_start = i;
       skip_blanks = false;
       continue;
     }
-    bool on = false;
-    if (std::uint8_t flag = reports::style_flag_of(b, &on)) {
-      style = on ? (style | flag) : (style & ~flag);
+    if (a.kind == LayoutAtom::kStyle) {
+      style = a.on ? (style | a.flag) : (style & ~a.flag);
       moved = true;
       ++i;
       continue;
     }
-    if (b == '|') {
-      const int c = i + 1 < p.size() ? static_cast<unsigned char>(p[i + 1]) : 0;
-      i += 2;
-      pos = c * column_unit;
+    if (a.kind == LayoutAtom::kColumn) {
+      ++i;
+      pos = a.c * column_unit;
       moved = true;
       skip_blanks = false;
       continue;
     }
-    std::size_t next = i + 1;
-    unsigned char c = b;
-    if (b == '~' && i + 1 < p.size()) {
-      c = static_cast<unsigned char>(p[i + 1]);
-      next = i + 2;
-    }
+    const std::size_t next = i + 1;
+    const unsigned char c = a.c;
     if (c == ' ' && skip_blanks) {
       i = next;
       continue;

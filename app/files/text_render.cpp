@@ -2,7 +2,7 @@
 #include "app/files/text_render.h"
 
 #include "app/files/text_layout.h"
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 #include "platform/code_page.h"
 
 namespace velmo::files {
@@ -15,9 +15,9 @@ std::string attributes(std::uint8_t style) {
     if (!codes.empty()) codes += ';';
     codes += c;
   };
-  if (style & (reports::kStyleBold | reports::kStyleHeadline)) add("1");
-  if (style & reports::kStyleItalic) add("3");
-  if (style & reports::kStyleHeadline) add("4");
+  if (style & (kStyleBold | kStyleHeadline)) add("1");
+  if (style & kStyleItalic) add("3");
+  if (style & kStyleHeadline) add("4");
   return codes.empty() ? std::string() : "\x1b[" + codes + "m";
 }
 

@@ -52,11 +52,10 @@ GraphicChartInput graphic_input(const chart::CHART_DATA& chart, const ChartGraph
 }
 
 int write_graphic_file(const std::string& path, const chart::CHART_DATA& chart,
-                       const ChartGraphicRequest& request,
-                       const std::function<void()>& remove_entry) {
+                       const ChartGraphicRequest& request) {
   GraphicBodies first, second;
   const GraphicChartInput in = graphic_input(chart, request, first, second);
-  return write_graphic_file(path, in, remove_entry);
+  return write_graphic_file(path, in);
 }
 
 }  // namespace velmo::graphics

@@ -28,7 +28,7 @@ struct ChartGraphicRequest {
   const chart::BIRTH_REC* second = nullptr;
   std::uint16_t option_word = 0;
   std::uint16_t second_option_word = 0;
-  FileListEntryBytes entry{};  // files::encode_file_list_entry of the chart's new entry
+  files::FILE_LIST_ENTRY entry;  // the chart's new entry in the chart file list
   int house_system = 0;
   std::optional<DATES> progression_date;
   std::span<const TransitMoment> series;  // transit kinds
@@ -40,10 +40,9 @@ GraphicBodies graphic_bodies(const chart::ChartBodies& bodies);
 GraphicChartInput graphic_input(const chart::CHART_DATA& chart, const ChartGraphicRequest& request,
                                 GraphicBodies& first_storage, GraphicBodies& second_storage);
 
-// Writes the graphic chart file of a computed chart: 0, or -1 after a reported failure (then
-// remove_entry, the chart file list's removal of the entry, has run).
+// Writes the graphic chart file of a computed chart: 0, or -1 after a reported failure (the
+// compile job then removes the file's entry).
 int write_graphic_file(const std::string& path, const chart::CHART_DATA& chart,
-                       const ChartGraphicRequest& request,
-                       const std::function<void()>& remove_entry = {});
+                       const ChartGraphicRequest& request);
 
 }  // namespace velmo::graphics

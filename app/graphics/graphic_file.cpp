@@ -137,13 +137,13 @@ GRAPHIC_HEADER decode_graphic_header(std::span<const std::uint8_t> bytes) {
   return h;
 }
 
-std::vector<std::uint8_t> encode_graphic_file(const FileListEntryBytes& entry,
+std::vector<std::uint8_t> encode_graphic_file(const files::FILE_LIST_ENTRY& entry,
                                               const GRAPHIC_HEADER& header,
                                               std::span<const GRAPHIC_ASPECT> aspects,
                                               std::span<const GRAPHIC_STEP> steps) {
-  ByteWriter w(kChartFileHeaderSize + kGraphicHeaderSize + aspects.size() * kGraphicAspectSize +
+  ByteWriter w(files::kChartHeaderSize + kGraphicHeaderSize + aspects.size() * kGraphicAspectSize +
                steps.size() * kGraphicStepSize);
-  const auto file_header = encode_chart_file_header(entry);
+  const auto file_header = files::encode_chart_header(entry);
   w.bytes(file_header.data(), file_header.size());
   const auto gh = encode_graphic_header(header);
   w.bytes(gh.data(), gh.size());
@@ -160,37 +160,37 @@ std::optional<GraphicDocument> decode_graphic_file(std::span<const std::uint8_t>
                                                    GraphicReadError* error) {
   if (error) *error = GraphicReadError::kNone;
   GraphicDocument doc;
-  std::copy_n(bytes.begin(), std::min(bytes.size(), kChartFileHeaderSize), doc.file_header.begin());
-  doc.generation = chart_file_generation(bytes);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), files::kChartHeaderSize), doc.file_header.begin());
+  doc.generation = files::signature_kind(bytes);
   ByteReader r(bytes);
 
   switch (doc.generation) {
-    case ChartFileGeneration::kFirst: {
-      if (bytes.size() < kFirstGenerationHeaderSize + kFirstGenerationRecordSize) {
+    case files::HeaderKind::kFirstGeneration: {
+      if (bytes.size() < files::kFirstGenerationHeaderSize + kFirstGenerationRecordSize) {
         fail(error, GraphicReadError::kTruncatedHeader);
         return std::nullopt;
       }
-      r.seek(kFirstGenerationHeaderSize);
+      r.seek(files::kFirstGenerationHeaderSize);
       doc.header = decode_old_record(r, {36, kFirstGenerationRecordSize, false});
       doc.header.chart_kind = static_cast<std::int16_t>(doc.header.chart_kind + 3);
       doc.current_form = false;
       // Nothing follows a first-generation record.
       return doc;
     }
-    case ChartFileGeneration::kSecond: {
-      if (bytes.size() < kChartFileHeaderSize + kSecondGenerationRecordSize) {
+    case files::HeaderKind::kSecondGeneration: {
+      if (bytes.size() < files::kChartHeaderSize + kSecondGenerationRecordSize) {
         fail(error, GraphicReadError::kTruncatedHeader);
         return std::nullopt;
       }
-      r.seek(kChartFileHeaderSize);
+      r.seek(files::kChartHeaderSize);
       doc.header = decode_old_record(r, {51, kSecondGenerationRecordSize, true});
       doc.current_form = false;
       break;
     }
-    case ChartFileGeneration::kCurrent:
-    case ChartFileGeneration::kNone: {
+    case files::HeaderKind::kReport:
+    case files::HeaderKind::kNone: {
       const std::size_t start =
-          doc.generation == ChartFileGeneration::kCurrent ? kChartFileHeaderSize : 0;
+          doc.generation == files::HeaderKind::kReport ? files::kChartHeaderSize : 0;
       if (bytes.size() < start + kGraphicHeaderSize) {
         fail(error, GraphicReadError::kTruncatedHeader);
         return std::nullopt;

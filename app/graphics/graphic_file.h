@@ -61,7 +61,7 @@
 #include <string>
 #include <vector>
 
-#include "app/graphics/chart_file_header.h"
+#include "app/files/chart_file.h"
 
 namespace velmo::graphics {
 
@@ -141,8 +141,8 @@ struct GRAPHIC_NOTE {
 
 // One graphic chart file as read.
 struct GraphicDocument {
-  std::array<std::uint8_t, kChartFileHeaderSize> file_header{};
-  ChartFileGeneration generation = ChartFileGeneration::kNone;
+  std::array<std::uint8_t, files::kChartHeaderSize> file_header{};
+  files::HeaderKind generation = files::HeaderKind::kNone;
   bool current_form = true;  // the GRAPHIC_HEADER was read as it is
   GRAPHIC_HEADER header;
   std::vector<GRAPHIC_ASPECT> aspects;
@@ -165,7 +165,7 @@ GRAPHIC_HEADER decode_graphic_header(std::span<const std::uint8_t> bytes);  // >
 
 // The whole file as this system writes it: header with the current signature, GRAPHIC_HEADER,
 // aspects, steps. The counts at 356 and 358 are taken from the header as given.
-std::vector<std::uint8_t> encode_graphic_file(const FileListEntryBytes& entry,
+std::vector<std::uint8_t> encode_graphic_file(const files::FILE_LIST_ENTRY& entry,
                                               const GRAPHIC_HEADER& header,
                                               std::span<const GRAPHIC_ASPECT> aspects,
                                               std::span<const GRAPHIC_STEP> steps);

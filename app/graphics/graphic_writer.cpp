@@ -3,18 +3,17 @@
 
 #include <cerrno>
 
+#include "app/chart/house_systems.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
 namespace velmo::graphics {
 namespace {
 
-constexpr const char* kHouseSystemNames[] = {"Equal House", "Koch",          "Placidus", "M House",
-                                             "Campanus",    "Regiomantanus", "Morinus"};
 
 int body_count_for(std::uint16_t options) {
-  if (options & kOptionNoBirthTime) return 12;
-  if (options & kOptionVertex) return 17;
+  if (options & chart::kOptNoBirthTime) return 12;
+  if (options & chart::kOptVertex) return 17;
   return 15;
 }
 
@@ -52,11 +51,6 @@ std::int16_t encode_position(std::int16_t longitude, bool retrograde) {
   return static_cast<std::int16_t>(-longitude);
 }
 
-const char* house_system_name(int number) {
-  if (number < 0 || number > 6) return "";
-  return kHouseSystemNames[number];
-}
-
 GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
   GraphicFileContents out;
   GRAPHIC_HEADER& h = out.header;
@@ -64,8 +58,8 @@ GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
   const int body_count = body_count_for(in.option_word);
   h.marker = -1;
   h.chart_kind = static_cast<std::int16_t>(kind);
-  h.first_time_known = (in.option_word & kOptionNoBirthTime) ? 0 : 1;
-  h.second_time_known = (in.second_option_word & kOptionNoBirthTime) ? 0 : 1;
+  h.first_time_known = (in.option_word & chart::kOptNoBirthTime) ? 0 : 1;
+  h.second_time_known = (in.second_option_word & chart::kOptNoBirthTime) ? 0 : 1;
   if (in.first) {
     h.first_name = in.first->name;
     h.first_date = short_date_text(in.first->birth_date, in.formats);
@@ -76,13 +70,13 @@ GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
       h.second_time = latitude_text(in.first->latitude);
     }
   }
-  h.zodiac = (in.option_word & kOptionSidereal) ? "Sidereal" : "Tropical";
-  h.house_system = house_system_name(in.house_system);
+  h.zodiac = (in.option_word & chart::kOptSidereal) ? "Sidereal" : "Tropical";
+  h.house_system = chart::house_system_name(in.house_system);
   for (int k = 0; k < 12; ++k) {
     h.first_cusps[static_cast<std::size_t>(k)] = in.first_cusps[static_cast<std::size_t>(k + 1)];
     h.second_cusps[static_cast<std::size_t>(k)] = in.second_cusps[static_cast<std::size_t>(k + 1)];
   }
-  if (!(in.option_word & kOptionHouses)) h.first_cusps[0] = -1;
+  if (!(in.option_word & chart::kOptHouses)) h.first_cusps[0] = -1;
   h.body_count = static_cast<std::int16_t>(body_count);
   if (in.first_bodies) fill_positions(h.first_positions, *in.first_bodies, body_count);
 
@@ -107,7 +101,7 @@ GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
 
   // Aspect lines: single-wheel kinds whose chart searched aspects.
   if ((kind == kKindNatal || kind == kKindNumericNatal || kind == kKindComposite) &&
-      (in.option_word & kOptionAspects) && in.first_bodies) {
+      (in.option_word & chart::kOptAspects) && in.first_bodies) {
     const GraphicBodies& bodies = *in.first_bodies;
     for (int i = 0; i < body_count && i < 18; ++i) {
       const GraphicBody& b = bodies[static_cast<std::size_t>(i)];
@@ -151,8 +145,7 @@ GraphicFileContents build_graphic_file(const GraphicChartInput& in) {
   return out;
 }
 
-int write_graphic_file(const std::string& path, const GraphicChartInput& input,
-                       const std::function<void()>& remove_entry) {
+int write_graphic_file(const std::string& path, const GraphicChartInput& input) {
   const GraphicFileContents contents = build_graphic_file(input);
   const auto bytes =
       encode_graphic_file(input.entry, contents.header, contents.aspects, contents.steps);
@@ -160,7 +153,6 @@ int write_graphic_file(const std::string& path, const GraphicChartInput& input,
   if (!platform::write_file_atomic(path, bytes)) {
     int e = errno ? errno : EIO;
     platform::report_system_error(path, e);
-    if (remove_entry) remove_entry();
     return -1;
   }
   return 0;

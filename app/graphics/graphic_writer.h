@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "app/chart/birth_rec.h"
+#include "app/chart/chart_option_bits.h"
 #include "app/graphics/chart_texts.h"
 #include "app/graphics/graphic_file.h"
 
 namespace velmo::graphics {
-
-// Chart option bits the writer reads.
-inline constexpr std::uint16_t kOptionSidereal = 0x0001;
-inline constexpr std::uint16_t kOptionHouses = 0x0020;
-inline constexpr std::uint16_t kOptionAspects = 0x0040;
-inline constexpr std::uint16_t kOptionVertex = 0x0800;
-inline constexpr std::uint16_t kOptionNoBirthTime = 0x1000;
 
 // One entry of a body's aspect list: aspect number and the other point (0..17 a body, 18..29 the
 // cusp of house point - 17).
@@ -57,7 +51,7 @@ struct GraphicChartInput {
   CuspTable second_cusps{};
   std::uint16_t option_word = 0;
   std::uint16_t second_option_word = 0;
-  FileListEntryBytes entry{};
+  files::FILE_LIST_ENTRY entry;  // carried in the file's header
   int house_system = 0;
   std::optional<DATES> progression_date;  // kind 19
   std::vector<GraphicTransitStep> steps;  // kinds 18 and 29
@@ -73,15 +67,11 @@ struct GraphicFileContents {
 // The position as a graphic file stores it: negated when retrograde (1 becomes -2).
 std::int16_t encode_position(std::int16_t longitude, bool retrograde);
 
-// House system names by number 0..6 ("" for any other).
-const char* house_system_name(int number);
-
 // The records the file will hold.
 GraphicFileContents build_graphic_file(const GraphicChartInput& input);
 
 // Writes the file: 0, or -1 after a failure that was reported through the system error report
-// naming the path; remove_entry (the chart file list's removal of the new entry) runs then.
-int write_graphic_file(const std::string& path, const GraphicChartInput& input,
-                       const std::function<void()>& remove_entry = {});
+// naming the path.
+int write_graphic_file(const std::string& path, const GraphicChartInput& input);
 
 }  // namespace velmo::graphics

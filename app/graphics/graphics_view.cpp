@@ -353,22 +353,9 @@ void GraphicsView::paint(Surface& surface) const {
 
 std::string GraphicsView::caption() const {
   if (!document_) return "View Graph: ";
-  platform::ByteReader r(document_->file_header.data(), document_->file_header.size());
-  std::string name, comments;
-  if (document_->generation == ChartFileGeneration::kFirst) {
-    r.seek(10);
-    name = platform::oem_to_ansi(r.fixed_string(36));
-    comments = platform::oem_to_ansi(r.fixed_string(25));
-  } else {
-    r.seek(10);
-    name = r.fixed_string(51);
-    comments = r.fixed_string(51);
-    if (document_->generation == ChartFileGeneration::kSecond) {
-      name = platform::oem_to_ansi(name);
-      comments = platform::oem_to_ansi(comments);
-    }
-  }
-  return "View Graph: " + name + ", " + comments;
+  auto header = files::parse_chart_file_header(document_->file_header, nullptr);
+  if (!header) return "View Graph: , ";
+  return "View Graph: " + header->entry.name + ", " + header->entry.comments;
 }
 
 }  // namespace velmo::graphics

@@ -68,18 +68,14 @@ constexpr int kSecondCusps[12] = {at(9, 21, 3), at(11, 2, 0),  at(0, 10, 0), at(
                                   at(1, 7, 0),  at(1, 29, 0),  at(3, 21, 3), at(5, 2, 0),
                                   at(6, 10, 0), at(6, 14, 20), at(7, 7, 0),  at(7, 29, 0)};
 
-FileListEntryBytes entry_bytes(const char* name, const char* comments, const char* file_name,
-                               int type, int number) {
-  FileListEntryBytes e{};
-  auto put = [&](std::size_t offset, std::size_t size, const char* text) {
-    for (std::size_t i = 0; i + 1 < size && text[i]; ++i)
-      e[offset + i] = static_cast<std::uint8_t>(text[i]);
-  };
-  put(0, 51, name);
-  put(51, 51, comments);
-  put(102, 14, file_name);
-  e[116] = static_cast<std::uint8_t>(type);
-  e[118] = static_cast<std::uint8_t>(number);
+files::FILE_LIST_ENTRY sample_entry(const char* name, const char* comments, const char* file_name,
+                                    int type, int number) {
+  files::FILE_LIST_ENTRY e;
+  e.name = name;
+  e.comments = comments;
+  e.file_name = file_name;
+  e.chart_type = static_cast<std::int16_t>(type);
+  e.file_number = static_cast<std::uint16_t>(number);
   return e;
 }
 
@@ -125,24 +121,24 @@ std::unique_ptr<SampleChart> make_sample_chart(SampleKind kind) {
     case SampleKind::kNatal:
     case SampleKind::kNatalNoTime: {
       in.chart_type = 1;
-      in.option_word = kOptionHouses | kOptionAspects | kOptionVertex;
-      if (kind == SampleKind::kNatalNoTime) in.option_word |= kOptionNoBirthTime;
+      in.option_word = chart::kOptHouses | chart::kOptAspects | chart::kOptVertex;
+      if (kind == SampleKind::kNatalNoTime) in.option_word |= chart::kOptNoBirthTime;
       add_sample_aspects(s->first_bodies, 16);
-      in.entry = entry_bytes("Alice Example", "Natal", "NATAL1.GRA", 16, 1);
+      in.entry = sample_entry("Alice Example", "Natal", "NATAL1.GRA", 16, 1);
       break;
     }
     case SampleKind::kCompatibility: {
       in.chart_type = 2;
-      in.option_word = kOptionHouses | kOptionAspects;
+      in.option_word = chart::kOptHouses | chart::kOptAspects;
       in.second = &s->second;
       in.second_bodies = &s->second_bodies;
-      in.entry = entry_bytes("Alice Example & Bruno Sample", "Compat", "COMPA2.GRA", 17, 2);
+      in.entry = sample_entry("Alice Example & Bruno Sample", "Compat", "COMPA2.GRA", 17, 2);
       break;
     }
     case SampleKind::kTransits: {
       in.chart_type = 3;
-      in.option_word = kOptionHouses;
-      in.entry = entry_bytes("Alice Example", "Transits", "TRANS3.GRA", 18, 3);
+      in.option_word = chart::kOptHouses;
+      in.entry = sample_entry("Alice Example", "Transits", "TRANS3.GRA", 18, 3);
       // Five moments a month apart: the first carries the Sun..South Node, later ones the Sun..
       // Saturn, each body moving on by its own mean daily motion.
       static constexpr int kDailyMotion[13] = {0, 59, 790, 80, 70, 31, 5, 2, 1, 0, 0, -3, -3};

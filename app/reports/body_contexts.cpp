@@ -16,7 +16,7 @@ int border_sign_of(int minutes_of_arc) {
 TemplateContext body_in_sign_context(const BodyInSignArgs& a) {
   return [a](char code, TemplateExpander& w) {
     const AS_INF& r = a.record;
-    const bool misc = (a.options & kOptionMiscInfo) != 0;
+    const bool misc = (a.options & chart::kOptMiscInfo) != 0;
     switch (code) {
       case '1':
         w.builtin(point_name(a.body));

@@ -6,19 +6,11 @@
 #include <string>
 
 #include "app/chart/chart_data.h"
+#include "app/chart/chart_option_bits.h"
 #include "app/reports/report_settings.h"
 #include "app/reports/template_expander.h"
 
 namespace velmo::reports {
-
-// Chart option bits the body paragraphs read.
-inline constexpr unsigned kOptionHouses = 1u << 5;
-inline constexpr unsigned kOptionAspects = 1u << 6;
-inline constexpr unsigned kOptionSummary = 1u << 8;
-inline constexpr unsigned kOptionMiscInfo = 1u << 9;
-inline constexpr unsigned kOptionPrintText = 1u << 10;
-inline constexpr unsigned kOptionVertex = 1u << 11;
-inline constexpr unsigned kOptionExtendedInfo = 1u << 13;
 
 struct BodyInSignArgs {
   int body = 0;

@@ -62,19 +62,19 @@ class CompatWriter {
 bool CompatWriter::section(const chart::ChartBodies& bodies, const std::string& self,
                            const std::string& other) {
   if (!key(12, title_line_context(self, other, a_.type_text))) return false;
-  const int last = option(kOptionVertex) ? chart::kEastPoint : chart::kPartOfFortune;
+  const int last = option(chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
   for (int i = 0; i <= last; ++i) {
     if (report_cancelled(a_.progress)) {
       cancelled_ = true;
       return true;
     }
     const AS_INF& r = bodies[i];
-    if (option(kOptionHouses)) {
+    if (option(chart::kOptHouses)) {
       if (!key(26, body_in_house_context(i, r, self, other))) return false;
       if (text_) text_libraries().copy_entry(r.house - 1, i, 0, houses_, out_);
     }
     const auto list = bodies.aspects(i);
-    if (option(kOptionAspects) && !list.empty()) {
+    if (option(chart::kOptAspects) && !list.empty()) {
       if (!key(11, title_line_context(self, other, ""))) return false;
       for (const ASPECT_ENTRY& e : list) {
         if (!key(10, aspect_line_context(i, {e.aspect, e.other, e.orb}, self, other))) return false;
@@ -99,13 +99,13 @@ bool CompatWriter::cusp_table(const chart::CuspTable& cusps, const std::string& 
 int CompatWriter::run() {
   const std::string& one = a_.first->name;
   const std::string& two = a_.second->name;
-  if (option(kOptionPrintText)) {
+  if (option(chart::kOptPrintText)) {
     houses_ = text_libraries().open("COMPAHSE", 2);
     text_ = houses_ >= 0;
     // The aspect paragraphs are optional: the library is opened only when it is installed.
     const std::string aspects_text =
         platform::join_path(text_libraries().directory(), "COMPTASP.TXT");
-    if (text_ && option(kOptionAspects) && platform::file_exists(aspects_text))
+    if (text_ && option(chart::kOptAspects) && platform::file_exists(aspects_text))
       aspects_ = text_libraries().open("COMPTASP", 3);
   }
   tables_ = open_report_tables("COMPAT");
@@ -129,7 +129,7 @@ int CompatWriter::run() {
 
   if (!section(c_.bodies, one, two)) return failed();
   if (cancelled_) return end(kReportWritten);
-  if (option(kOptionHouses) && !cusp_table(c_.cusps, one, two)) return failed();
+  if (option(chart::kOptHouses) && !cusp_table(c_.cusps, one, two)) return failed();
 
   // The person words change roles for the second person's section, so that "^3".. always means
   // the person the section is about.
@@ -140,13 +140,13 @@ int CompatWriter::run() {
   if (!section(c_.second_bodies, two, one)) return failed();
   if (cancelled_) return end(kReportWritten);
   close_libraries();
-  if (option(kOptionHouses) && !cusp_table(c_.second_cusps, two, one)) return failed();
+  if (option(chart::kOptHouses) && !cusp_table(c_.second_cusps, two, one)) return failed();
   close_report_tables(tables_);
 
   ReportTables summary_tables = open_report_tables("COSUMMR");
   if (!summary_tables.ok()) return kReportNoTables;
   int result = kReportWritten;
-  if (option(kOptionSummary)) {
+  if (option(chart::kOptSummary)) {
     SummaryArgs s;
     s.first = &c_.summary;
     s.second = &c_.second_summary;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "app/chart/house_systems.h"
+#include "app/chart/rectification.h"
 #include "app/db/time_zones.h"
 #include "app/reports/string_table.h"
 
@@ -55,15 +57,6 @@ constexpr const char* kAspects[14] = {"Conjunct", "Sextile",      "Trine",      
                                       "Decile",   "Septile"};
 constexpr const char* kAbbreviations[12] = {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR",
                                             "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
-constexpr const char* kMethods[5] = {"Solar Chart Method", "Flat Chart Method",
-                                     "Sunrise Birth-Time", "Trial & Error", "Use Known Angle"};
-constexpr const char* kAngles[16] = {
-    "1st House/Asc.",   "2nd House",       "3rd House", "4th House/IC", "5th House",
-    "6th House",        "7th House/Desc.", "8th House", "9th House",    "10th House/MC",
-    "11th House",       "12th House",      "Ascendant", "Descendant",   "Medium Coeli/Midheaven",
-    "Immum Coeli/Nadir"};
-constexpr const char* kHouseSystems[7] = {"Equal House", "Koch",          "Placidus", "M House",
-                                          "Campanus",    "Regiomantanus", "Morinus"};
 constexpr const char* kMotions[3] = {"Direct", "Retrograde", "Still"};
 
 template <std::size_t N>
@@ -137,13 +130,13 @@ const char* special_code_name(int special_code) {
   return name ? name : "";
 }
 const char* rectification_method_name(int method) {
-  return pick(kMethods, method);
+  return chart::rect_method_name(method);
 }
 const char* known_angle_name(int angle_index) {
-  return pick(kAngles, angle_index);
+  return chart::known_angle_list_name(angle_index);
 }
 const char* house_system_name(int house_system) {
-  return pick(kHouseSystems, house_system);
+  return chart::house_system_name(house_system);
 }
 const char* motion_name(int retrograde) {
   return pick(kMotions, retrograde);

@@ -4,11 +4,12 @@
 #include <initializer_list>
 
 #include "app/chart/body_fields.h"
+#include "app/chart/rectification.h"
 #include "app/reports/body_contexts.h"
 #include "app/reports/names.h"
 #include "app/reports/report_contexts.h"
 #include "app/reports/report_settings.h"
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 #include "app/reports/string_table.h"
 #include "app/reports/summary_report.h"
 #include "app/reports/text_library.h"
@@ -81,7 +82,7 @@ class NatalWriter {
 
 bool NatalWriter::body_group(int b) {
   const AS_INF& r = c_.bodies[b];
-  const bool text = option(kOptionPrintText);
+  const bool text = option(chart::kOptPrintText);
   BodyInSignArgs sign_args;
   sign_args.body = b;
   sign_args.record = r;
@@ -101,20 +102,20 @@ bool NatalWriter::body_group(int b) {
     }
     if (r.retrograde != 0) entry(planets_, 12, b);
   }
-  if (option(kOptionMiscInfo)) {
+  if (option(chart::kOptMiscInfo)) {
     if (!key(23, in_sign)) return false;
     if (text) entry(planets_, r.sign, 29 + (r.misc_flags & 3));
   }
-  if (option(kOptionExtendedInfo) &&
+  if (option(chart::kOptExtendedInfo) &&
       !key(25, extended_info_context(b, c_.ext[static_cast<std::size_t>(b)], name_)))
     return false;
-  if (option(kOptionHouses) && b != chart::kAscendant && b != chart::kMediumCoeli &&
+  if (option(chart::kOptHouses) && b != chart::kAscendant && b != chart::kMediumCoeli &&
       b != chart::kImmumCoeli) {
     if (!key(26, body_in_house_context(b, r, name_, a_.second_name))) return false;
     if (text) entry(houses_, r.house, b);
   }
   const auto list = c_.bodies.aspects(b);
-  if (option(kOptionAspects) && !list.empty()) {
+  if (option(chart::kOptAspects) && !list.empty()) {
     if (!key(11, title_line_context(name_, "", ""))) return false;
     for (const ASPECT_ENTRY& e : list) {
       if (!key(10, aspect_line_context(b, {e.aspect, e.other, e.orb}, name_, ""))) return false;
@@ -126,7 +127,7 @@ bool NatalWriter::body_group(int b) {
 }
 
 bool NatalWriter::houses() {
-  const int sighouse = option(kOptionPrintText) ? libraries_.open("SIGHOUSE", 2) : -1;
+  const int sighouse = option(chart::kOptPrintText) ? libraries_.open("SIGHOUSE", 2) : -1;
   const TemplateContext title = title_line_context(name_, a_.second_name, "");
   if (!key(15, title)) return false;
   for (int i = 1; i <= 11; i += 2)
@@ -155,7 +156,7 @@ int NatalWriter::summary() {
   ReportTables tables = open_report_tables("SUMMARY");
   if (!tables.ok()) return kReportNoTables;
   int result = kReportWritten;
-  if (option(kOptionSummary)) {
+  if (option(chart::kOptSummary)) {
     OpenLibraries libraries;
     SummaryArgs s;
     s.first = &c_.summary;
@@ -163,7 +164,7 @@ int NatalWriter::summary() {
     s.second_name = a_.second_name;
     s.options = a_.options;
     s.ansi_text = ansi_;
-    s.library = option(kOptionPrintText) ? libraries.open("SUMMARY", 2) : -1;
+    s.library = option(chart::kOptPrintText) ? libraries.open("SUMMARY", 2) : -1;
     result = write_natal_summary(out_, tables, s);
   }
   close_report_tables(tables);
@@ -171,10 +172,10 @@ int NatalWriter::summary() {
 }
 
 int NatalWriter::run() {
-  if (option(kOptionPrintText)) {
+  if (option(chart::kOptPrintText)) {
     planets_ = libraries_.open("PLANETS", 2);
-    if (option(kOptionAspects)) aspects_ = libraries_.open("ASPECTS", 3);
-    if (option(kOptionHouses)) houses_ = libraries_.open("HOUSES", 2);
+    if (option(chart::kOptAspects)) aspects_ = libraries_.open("ASPECTS", 3);
+    if (option(chart::kOptHouses)) houses_ = libraries_.open("HOUSES", 2);
   }
   tables_ = open_report_tables("NATAL");
   if (!tables_.ok()) return end(kReportNoTables);
@@ -193,14 +194,14 @@ int NatalWriter::run() {
   for (int k : {24, 26, 11, 10, 23})
     if (!report_string(tables_.report, tables_.global, k)) return end(kReportMissingKey);
 
-  const int last = option(kOptionVertex) ? chart::kEastPoint : chart::kPartOfFortune;
+  const int last = option(chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
   for (int b = 0; b <= last; ++b) {
     if (report_cancelled(a_.progress)) return end(kReportWritten);
     if (!body_group(b)) return end(out_.error() ? kReportWriteError : result_);
   }
   libraries_.close_all();
 
-  if (option(kOptionHouses) && !houses()) return end(out_.error() ? kReportWriteError : result_);
+  if (option(chart::kOptHouses) && !houses()) return end(out_.error() ? kReportWriteError : result_);
   libraries_.close_all();
   close_report_tables(tables_);
   if (report_cancelled(a_.progress)) return kReportWritten;
@@ -217,7 +218,8 @@ bool report_cancelled(platform::Progress* progress) {
 }
 
 int header_house_system(unsigned options, int house_system, const chart::RECT_REC* rect) {
-  if ((options & kOptionNoBirthTime) && rect && (rect->method == 0 || rect->method == 1)) return 0;
+  if ((options & chart::kOptNoBirthTime) && rect && (rect->method == chart::kSolarChart || rect->method == chart::kFlatChart))
+    return 0;
   return house_system;
 }
 
@@ -225,7 +227,7 @@ void write_sign_heading(ReportStream& out, int sign) {
   out.put('<');
   out.write(sign_name(sign));
   out.write(":>");
-  out.put(static_cast<char>(kSoftLineEnd));
+  out.put(static_cast<char>(files::kSoftLineEnd));
 }
 
 int write_natal_report(ReportStream& out, const NatalReportArgs& args) {

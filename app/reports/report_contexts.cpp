@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/chart/rectification.h"
 #include "app/reports/names.h"
 #include "platform/byte_codec.h"
 
@@ -134,7 +135,7 @@ TemplateContext birth_data_context(const chart::BIRTH_REC& p, const IntlFormats&
 TemplateContext rectification_context(const std::string& name, const chart::RECT_REC& r,
                                       const IntlFormats& intl) {
   return [name, r, intl](char code, TemplateExpander& w) {
-    const bool known_angle = r.method == 4;
+    const bool known_angle = r.method == chart::kUseKnownAngle;
     switch (code) {
       case '1':
         w.name(name);
@@ -174,7 +175,7 @@ TemplateContext house_system_context(const std::string& name, unsigned options, 
         w.name(name);
         break;
       case '2':
-        w.choice((options & kOptionSidereal) != 0);
+        w.choice((options & chart::kOptSidereal) != 0);
         break;
       case '3':
         w.builtin(house_system_name(house_system));
@@ -330,7 +331,7 @@ StepResult person_lines(ReportStream& out, const ReportTables& tables, const Per
   }
   r = write_template(out, tables, 2, birth_data_context(*p.person, intl), ansi);
   if (r != StepResult::kOk) return r;
-  if ((p.options & kOptionNoBirthTime) && p.rect && p.rect->time_known == 0) {
+  if ((p.options & chart::kOptNoBirthTime) && p.rect && p.rect->time_known == 0) {
     r = write_template(out, tables, 4, rectification_context(p.person->name, *p.rect, intl), ansi);
     if (r != StepResult::kOk) return r;
   }

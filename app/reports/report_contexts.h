@@ -8,16 +8,13 @@
 #include <string>
 
 #include "app/chart/birth_rec.h"
+#include "app/chart/chart_option_bits.h"
 #include "app/reports/report_settings.h"
 #include "app/reports/report_stream.h"
 #include "app/reports/string_table.h"
 #include "app/reports/template_expander.h"
 
 namespace velmo::reports {
-
-// Chart option bits the shared steps read.
-inline constexpr unsigned kOptionSidereal = 1u << 0;
-inline constexpr unsigned kOptionNoBirthTime = 1u << 12;
 
 // Title line: 1 name A, 2 name B, 3 name C, 4 first name of A.
 TemplateContext title_line_context(const std::string& a, const std::string& b,

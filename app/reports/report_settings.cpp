@@ -8,11 +8,6 @@
 
 namespace velmo::reports {
 
-bool ansi_text_setting() {
-  platform::IniFile ini(platform::settings_file_path());
-  return ini.get_int("Misc", "AnsiText", 0) != 0;
-}
-
 IntlFormats read_intl_formats() {
   platform::IniFile ini(platform::settings_file_path());
   IntlFormats f;

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "app/files/report_text.h"
 #include "engine/velmengn.h"
 
 namespace velmo::reports {
 
-// "AnsiText" of section "Misc": nonzero when the libraries already hold ANSI text (default 0).
-bool ansi_text_setting();
+// "AnsiText" belongs to the report text encoding, which its readers share (report_text.h).
+using files::ansi_text_setting;
 
 // The Windows short date and time formats ("sShortDate", "sTime", "iTime", "iTLZero", "s1159",
 // "s2359"; defaults "M/d/yy", ":", 12-hour, no leading zero, "AM", "PM").

@@ -12,21 +12,19 @@ namespace velmo::reports {
 std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
                                                      const files::FILE_LIST_ENTRY& entry,
                                                      std::uint16_t block_flags,
-                                                     const SessionBlocks& blocks,
-                                                     files::CHART_FILE_LIST* list) {
+                                                     const files::SessionBlocks& blocks) {
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     files::report_file_error(path);
-    if (list) list->remove_by_file_name(path);
     return nullptr;
   }
   auto stream = std::make_unique<FileReportStream>(f, path);
   // The buffer must be in place before the first write to the stream.
   stream->set_buffer();
-  auto header = encode_chart_header(entry);
+  auto header = files::encode_chart_header(entry);
   stream->write(header.data(), header.size());
-  const std::vector<std::uint8_t> data = encode_chart_data_blocks(block_flags, blocks);
+  const std::vector<std::uint8_t> data = files::encode_chart_data_blocks(block_flags, blocks);
   platform::ByteWriter w(4);
   w.u16(block_flags);
   w.u16(static_cast<std::uint16_t>(data.size()));
@@ -35,7 +33,6 @@ std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
   if (stream->error() || std::ferror(f)) {
     files::report_file_error(path);
     stream->close();
-    if (list) list->remove_by_file_name(path);
     return nullptr;
   }
   return stream;

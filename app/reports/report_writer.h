@@ -6,19 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "app/files/chart_file_list.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
+#include "app/files/file_list_entry.h"
 #include "app/reports/report_stream.h"
 
 namespace velmo::reports {
 
-// Creates the report file at `path`. On failure the problem is reported naming the path, the
-// entry is removed from `list` (when given) and nullptr is returned. The chart kind's end step
+// Creates the report file at `path`. On failure the problem is reported naming the path and
+// nullptr is returned; the compile job removes the file's entry. The chart kind's end step
 // closes the stream.
 std::unique_ptr<FileReportStream> create_report_file(const std::string& path,
                                                      const files::FILE_LIST_ENTRY& entry,
                                                      std::uint16_t block_flags,
-                                                     const SessionBlocks& blocks,
-                                                     files::CHART_FILE_LIST* list);
+                                                     const files::SessionBlocks& blocks);
 
 }  // namespace velmo::reports

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/files/file_errors.h"
-#include "app/files/folders.h"
+#include "platform/directories.h"
 #include "platform/byte_codec.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
@@ -117,7 +117,7 @@ StringTableCache& string_tables() {
   static StringTableCache cache;
   static bool located = false;
   if (!located && cache.directory().empty()) {
-    cache.set_directory(files::resolve_folders().data);
+    cache.set_directory(platform::directories().data);
     located = true;
   }
   return cache;

@@ -209,7 +209,7 @@ int write_natal_summary(ReportStream& out, const ReportTables& tables, const Sum
   static const chart::CHART_SUMMARY kZero{};
   const chart::CHART_SUMMARY& s = a.first ? *a.first : kZero;
   SummaryWriter w(out, tables, a);
-  const bool houses = a.options & kOptionHouses;
+  const bool houses = a.options & chart::kOptHouses;
   if (houses) {
     if (!w.key(2)) return w.result();
     w.entry(5, s.oriental_planet);
@@ -229,7 +229,7 @@ int write_natal_summary(ReportStream& out, const ReportTables& tables, const Sum
     if (!w.key(8)) return w.result();
     w.dominant(with_ids(tallies(8, s), {0, 1, 2}, {1, 2, 3}), 3);
   }
-  if (a.options & kOptionAspects) {
+  if (a.options & chart::kOptAspects) {
     if (!w.key(3)) return w.result();
     if (a.library >= 0) {
       // Conjunctions, trines, sextiles, squares, oppositions; the entry's major is the aspect.
@@ -264,7 +264,7 @@ int write_compat_summary(ReportStream& out, const ReportTables& tables, const Su
   both(4, {0, 3, 1, 2}, {0, 3, 1, 2}, {1, 4, 2, 3});
   if (!w.key(9)) return w.result();
   both(9, {0, 1, 2}, {4, 5, 6}, {1, 2, 3});
-  if (a.options & kOptionHouses) {
+  if (a.options & chart::kOptHouses) {
     if (!w.key(11) || !w.key(7)) return w.result();
     both(7, {0, 1, 2, 3}, {10, 11, 8, 9}, {3, 4, 1, 2});
     if (!w.key(5)) return w.result();
@@ -272,7 +272,7 @@ int write_compat_summary(ReportStream& out, const ReportTables& tables, const Su
     if (!w.key(8)) return w.result();
     both(8, {1, 2, 0}, {16, 17, 18}, {1, 2, 3});
   }
-  if (a.options & kOptionAspects)
+  if (a.options & chart::kOptAspects)
     if (!w.key(3)) return w.result();
   return w.result();
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/reports/names.h"
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 
 namespace velmo::reports {
 
@@ -66,7 +66,7 @@ int TemplateExpander::expand(std::string_view tmpl, const TemplateContext& conte
       continue;
     }
     if (code == '_') {
-      out_.put(static_cast<char>(kSoftLineEnd));
+      out_.put(static_cast<char>(files::kSoftLineEnd));
       if (pos_ < tmpl_.size()) ++pos_;
       upper_ = false;
       continue;
@@ -80,7 +80,7 @@ int TemplateExpander::expand(std::string_view tmpl, const TemplateContext& conte
 
 void TemplateExpander::name(std::string_view ansi) {
   std::string text = upper_ ? ansi_upper(ansi) : std::string(ansi);
-  out_.write(escape_name(text, ansi_text_));
+  out_.write(files::escape_name(text, ansi_text_));
   upper_ = false;
 }
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "app/files/file_errors.h"
-#include "app/files/folders.h"
+#include "platform/directories.h"
 #include "platform/byte_codec.h"
 #include "platform/paths.h"
 
@@ -339,7 +339,7 @@ TextLibraryCache& text_libraries() {
   static TextLibraryCache cache;
   static bool located = false;
   if (!located && cache.directory().empty()) {
-    cache.set_directory(files::resolve_folders().data);
+    cache.set_directory(platform::directories().data);
     located = true;
   }
   return cache;

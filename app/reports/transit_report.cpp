@@ -64,7 +64,7 @@ class TransitWriter {
 bool TransitWriter::event_header() {
   if (!key(29, title_line_context(event_, person_, a_.type_text))) return false;
   if (!key(2, birth_data_context(*a_.event, intl_))) return false;
-  if (option(kOptionNoBirthTime) && a_.event_rect && a_.event_rect->time_known == 0 &&
+  if (option(chart::kOptNoBirthTime) && a_.event_rect && a_.event_rect->time_known == 0 &&
       !key(4, rectification_context(event_, *a_.event_rect, intl_)))
     return false;
   if (a_.house_system >= 0 && !key(6, house_system_context(event_, a_.options, a_.house_system)))
@@ -75,7 +75,7 @@ bool TransitWriter::event_header() {
 bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* previous, int i) {
   const AS_INF& r = (*chart.bodies)[i];
   const AS_INF* before = previous && previous->holds(i) ? &(*previous->bodies)[i] : nullptr;
-  const bool text = option(kOptionPrintText);
+  const bool text = option(chart::kOptPrintText);
   BodyInSignArgs sign_args;
   sign_args.body = i;
   sign_args.record = r;
@@ -88,7 +88,7 @@ bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* 
   text_libraries().copy_entry(12, i, 0, houses_, out_);
   out_.put('\n');
 
-  if (option(kOptionHouses)) {
+  if (option(chart::kOptHouses)) {
     if (!key(26, body_in_house_context(i, r, person_, a_.type_text))) return false;
     if (before && before->house == r.house) {
       out_.write("...\n");
@@ -102,7 +102,7 @@ bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* 
   }
 
   const auto list = chart.bodies->aspects(i);
-  if (option(kOptionAspects) && !list.empty()) {
+  if (option(chart::kOptAspects) && !list.empty()) {
     if (!key(11, title_line_context(person_, event_, ""))) return false;
     for (const ASPECT_ENTRY& e : list) {
       if (!key(10, aspect_line_context(i, {e.aspect, e.other, e.orb}, person_, event_)))
@@ -122,7 +122,7 @@ bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* 
 }
 
 int TransitWriter::run() {
-  if (option(kOptionPrintText)) {
+  if (option(chart::kOptPrintText)) {
     houses_ = text_libraries().open("TRANSHSE", 2);
     aspects_ = text_libraries().open("TRANSASP", 3);
   }
@@ -162,7 +162,7 @@ int TransitWriter::run() {
   text_libraries().close(houses_);
   text_libraries().close(aspects_);
   houses_ = aspects_ = -1;
-  if (option(kOptionHouses)) {
+  if (option(chart::kOptHouses)) {
     if (!key(15, title_line_context(person_, a_.type_text, ""))) return failed();
     for (int i = 1; i <= 11; i += 2)
       if (!key(14, house_cusp_context(i, a_.chart->cusps))) return failed();

@@ -2,7 +2,7 @@
 #include "app/shell/startup.h"
 
 #include "app/db/db_folder.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -39,7 +39,7 @@ void read_settings_only() {
   if (!platform::file_exists(path))
     path = platform::join_path(platform::main_directory(), kSettingsFileName);
   const platform::IniFile settings(path);
-  directories() = read_directories(settings);
+  platform::directories() = platform::read_directories(settings);
   read_chart_options(settings, chart_options());
 }
 
@@ -47,13 +47,13 @@ StartupResult start_up() {
   StartupResult result;
   result.settings_installed = install_default_settings();
   const platform::IniFile settings(platform::settings_file_path());
-  set_up_directories(settings);
+  platform::set_up_directories(settings);
   read_chart_options(settings, chart_options());
   for (auto& r : session().rect) r.time_known = 1;
   // A user's Database folder starts with the location database the installation ships.
-  db::install_location_database(directories().db, directories().main);
-  result.history_load = load_quietly(build_path(kHistoryFileName, kDirUser));
-  result.session_load = load_quietly(build_path(kSessionFileName, kDirUser));
+  db::install_location_database(platform::directories().db, platform::directories().main);
+  result.history_load = load_quietly(platform::build_path(kHistoryFileName, platform::kDirUser));
+  result.session_load = load_quietly(platform::build_path(kSessionFileName, platform::kDirUser));
   return result;
 }
 

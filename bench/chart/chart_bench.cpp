@@ -18,7 +18,7 @@
 #include "app/chart/aspects.h"
 #include "app/chart/chart_json.h"
 #include "app/chart/orb_record.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -56,7 +56,7 @@ const std::vector<std::string>& lines() {
 
 void set_up() {
   static bool done = [] {
-    velmo::shell::directories().data = velmo::platform::main_directory();
+    velmo::platform::directories().data = velmo::platform::main_directory();
     velmo::chart::load_orb_record(velmo::chart::kNatalOrbRecord);
     swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
     return true;

@@ -16,7 +16,7 @@
 #include "app/compile/transit_series.h"
 #include "app/files/chart_file_list.h"
 #include "app/shell/chart_options.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
@@ -56,8 +56,8 @@ void set_up() {
     const std::string main = platform::main_directory();
     const platform::IniFile defaults(platform::join_path(main, "VELMOW.INI"));
     shell::read_chart_options(defaults, g_options);
-    shell::directories() = shell::read_directories(platform::IniFile(g_dir + "/VELMOW.INI"));
-    shell::directories().user = shell::directories().temp = g_dir + "/charts";
+    platform::directories() = platform::read_directories(platform::IniFile(g_dir + "/VELMOW.INI"));
+    platform::directories().user = platform::directories().temp = g_dir + "/charts";
     std::filesystem::create_directories(g_dir + "/charts");
     if (shell::load_session(g_session, platform::join_path(main, "SAMPLE.DAT"), true) != 0)
       std::fprintf(stderr, "the sample session could not be read\n");
@@ -71,7 +71,7 @@ void BM_CompleteNatalCompile(benchmark::State& state) {
   Naming naming;
   platform::NullProgress progress;
   chart::CHART_DATA chart;
-  files::CHART_FILE_LIST list(shell::directories().user, shell::directories().temp);
+  files::CHART_FILE_LIST list(platform::directories().user, platform::directories().temp);
   list.load();
   for (auto _ : state) {
     compile::JobContext context{&g_session, &g_options, &list, &naming, &progress, &chart};

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/reports/entry_names.h"
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 #include "app/reports/string_table.h"
 #include "app/reports/text_library.h"
 #include "platform/code_page.h"
@@ -96,8 +96,8 @@ class Encoder {
   }
   bool ends_with_line_end() const {
     return !out_.empty() && !plain_.back() &&
-           (static_cast<unsigned char>(out_.back()) == reports::kSoftLineEnd ||
-            static_cast<unsigned char>(out_.back()) == reports::kLineEnd);
+           (static_cast<unsigned char>(out_.back()) == files::kSoftLineEnd ||
+            static_cast<unsigned char>(out_.back()) == files::kLineEnd);
   }
   void escaped(unsigned char c) {
     raw('~');
@@ -107,7 +107,7 @@ class Encoder {
   void literal(unsigned char c) {
     if (table_ && c == '$') {
       raw("$$");
-    } else if (reports::keeps_escape(c)) {
+    } else if (files::keeps_escape(c)) {
       escaped(c);
     } else {
       plain(static_cast<char>(c));
@@ -154,7 +154,7 @@ class Encoder {
         std::size_t j = i;
         while (j < out_.size() && plain_[j] == plain_[i]) ++j;
         std::string_view run(out_.data() + i, j - i);
-        out += plain_[i] ? reports::compress_plain_text(run) : std::string(run);
+        out += plain_[i] ? files::compress_plain_text(run) : std::string(run);
         i = j;
       }
     }
@@ -234,7 +234,7 @@ void Encoder::command(std::string_view content) {
   std::string refusal;
   if (auto word = reports::find_person_word(std::string(c), &refusal)) {
     raw('^');
-    raw(reports::person_word_command(word->person, word->word));
+    raw(files::person_word_command(word->person, word->word));
     return;
   }
   if (!refusal.empty())
@@ -259,9 +259,9 @@ void Encoder::line(std::string_view t) {
       }
       i += 2;
       if (next == 'n')
-        raw(static_cast<char>(reports::kLineEnd));
+        raw(static_cast<char>(files::kLineEnd));
       else if (next == 's')
-        raw(static_cast<char>(reports::kSoftLineEnd));
+        raw(static_cast<char>(files::kSoftLineEnd));
       else if (next == ' ')
         plain(' ');
       else if (next < 0x80 && std::ispunct(next))
@@ -463,7 +463,7 @@ std::string encode_library_text(const Group& g, bool compress, Diagnostics& d) {
   auto end_paragraph = [&] {
     if (!in_paragraph) return;
     e.check_closed("paragraph");
-    e.raw(static_cast<char>(reports::kLineEnd));
+    e.raw(static_cast<char>(files::kLineEnd));
     in_paragraph = false;
   };
   for (const BodyLine& l : g.lines) {
@@ -480,7 +480,7 @@ std::string encode_library_text(const Group& g, bool compress, Diagnostics& d) {
     const bool headline = t.size() >= 2 && t[0] == '#' && is_blank(t[1]);
     if (headline || !in_paragraph) {
       end_paragraph();
-      if (any) e.raw(static_cast<char>(reports::kLineEnd));  // the empty line between
+      if (any) e.raw(static_cast<char>(files::kLineEnd));  // the empty line between
       any = true;
       in_paragraph = true;
     } else if (!joined && !e.ends_with_line_end()) {
@@ -531,7 +531,7 @@ std::string encode_table_text(const Group& g, Diagnostics& d) {
       if (bar == std::string_view::npos) break;
       start = bar + 1;
     }
-    if (words.size() != reports::kPersonWordCount) {
+    if (words.size() != files::kPersonWordCount) {
       d.error(file, l.line,
               "@words takes exactly 16 words separated by |, not " + std::to_string(words.size()));
       return {};
@@ -552,7 +552,7 @@ std::string encode_table_text(const Group& g, Diagnostics& d) {
         }
       out += w + ",";
     }
-    if (out.size() - 1 > reports::kPersonWordsLimit)
+    if (out.size() - 1 > files::kPersonWordsLimit)
       d.error(file, l.line, "the 16 person words take more than 500 bytes");
     return out;
   }
@@ -561,7 +561,7 @@ std::string encode_table_text(const Group& g, Diagnostics& d) {
     e.at(file, l.line);
     std::string_view t = trim_left(l.text);
     if (t.empty()) {
-      e.raw(static_cast<char>(reports::kLineEnd));
+      e.raw(static_cast<char>(files::kLineEnd));
       continue;
     }
     if (t.substr(0, 6) == "@words") {
@@ -577,7 +577,7 @@ std::string encode_table_text(const Group& g, Diagnostics& d) {
     } else {
       e.line(tl.text);
     }
-    if (!tl.join) e.raw(static_cast<char>(reports::kLineEnd));
+    if (!tl.join) e.raw(static_cast<char>(files::kLineEnd));
   }
   e.check_closed("key");
   return e.take(false);

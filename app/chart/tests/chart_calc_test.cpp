@@ -8,7 +8,7 @@
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_summary.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "engine/velmengn.h"
 #include "platform/test_support/test_environment.h"
 
@@ -134,7 +134,7 @@ class ChartCalcTest : public ::testing::Test {
  protected:
   void SetUp() override {
     aspect_settings() = default_aspect_settings();
-    shell::directories().data = velmo::testing::build_data_directory();
+    platform::directories().data = velmo::testing::build_data_directory();
   }
   ChartStatus calc(BIRTH_REC& b, std::uint16_t flags, int system, RECT_REC* rect = nullptr) {
     ChartBlock job;

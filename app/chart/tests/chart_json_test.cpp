@@ -8,7 +8,7 @@
 
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::chart {
@@ -28,7 +28,7 @@ class ChartJson : public ::testing::Test {
  protected:
   void SetUp() override {
     aspect_settings() = default_aspect_settings();
-    shell::directories().data = velmo::testing::build_data_directory();
+    platform::directories().data = velmo::testing::build_data_directory();
   }
   json line(const json& in) { return json::parse(handle_chart_json_line(in.dump(), defaults)); }
   ChartDefaults defaults;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedLoad{"negative record", 5, 0, -1, "Orb record -1 is missing or incomplete"}));
 
 TEST(OrbRecord, TheInstalledFileLoadsFromTheDataDirectory) {
-  shell::directories().data = velmo::testing::build_data_directory();
+  platform::directories().data = velmo::testing::build_data_directory();
   AspectSettings& in_force = aspect_settings();
   const AspectSettings saved = in_force;
   ASSERT_EQ(load_orb_record(kNatalOrbRecord), 1)

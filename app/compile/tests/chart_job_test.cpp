@@ -13,9 +13,9 @@
 #include "app/chart/body_fields.h"
 #include "app/compile/transit_job.h"
 #include "app/files/chart_file_list.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "app/reports/tests/report_fixture.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
@@ -123,7 +123,7 @@ class ChartJobTest : public ::testing::Test {
     user_ = testing::fresh_directory("user");
     charts_ = testing::fresh_directory("charts");
     fx::use(fx::make_all("texts"));
-    shell::directories().data = testing::build_data_directory();
+    platform::directories().data = testing::build_data_directory();
     list_ = std::make_unique<files::CHART_FILE_LIST>(user_, charts_);
     list_->load();
     session_.persons[0] =
@@ -165,7 +165,7 @@ class ChartJobTest : public ::testing::Test {
   std::string body_of(const std::string& path) {
     auto bytes = platform::read_file(path, 1u << 24);
     EXPECT_TRUE(bytes);
-    auto header = reports::parse_chart_file_header(*bytes, nullptr);
+    auto header = files::parse_chart_file_header(*bytes, nullptr);
     EXPECT_TRUE(header);
     return std::string(bytes->begin() + static_cast<long>(header->body_offset), bytes->end());
   }
@@ -218,15 +218,15 @@ TEST_F(ChartJobTest, CompleteNatalChartWritesItsFilesAndListEntries) {
   const std::string path = platform::join_path(charts_, "NATAL0.OUT");
   auto bytes = platform::read_file(path, 1u << 24);
   ASSERT_TRUE(bytes);
-  auto header = reports::parse_chart_file_header(*bytes, nullptr);
+  auto header = files::parse_chart_file_header(*bytes, nullptr);
   ASSERT_TRUE(header);
-  EXPECT_EQ(header->kind, reports::HeaderKind::kReport);
+  EXPECT_EQ(header->kind, files::HeaderKind::kReport);
   EXPECT_EQ(header->entry, *list.entry(0));
   EXPECT_EQ(header->block_flags, 1);
   EXPECT_EQ(header->data_size, 248);
   EXPECT_EQ(header->body_offset, 140u + 248u);
-  reports::SessionBlocks blocks;
-  ASSERT_TRUE(reports::decode_chart_data_blocks(
+  files::SessionBlocks blocks;
+  ASSERT_TRUE(files::decode_chart_data_blocks(
       header->block_flags, std::span(bytes->data() + header->data_offset, header->data_size),
       blocks, nullptr));
   EXPECT_EQ(blocks.first.name, "Ann Lee");
@@ -328,7 +328,7 @@ TEST_F(ChartJobTest, CompatibilityChartOfBothPersons) {
   EXPECT_EQ(dialogs_.asked_comments, "Compat");
   EXPECT_EQ(chart_files(), (std::vector<std::string>{"COMPA0.GRA", "COMPA0.OUT"}));
   const std::string path = platform::join_path(charts_, "COMPA0.OUT");
-  auto header = reports::read_chart_file_header(path);
+  auto header = files::read_chart_file_header(path);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->block_flags, 4);
   EXPECT_EQ(header->data_size, 248 + 248);
@@ -344,7 +344,7 @@ TEST_F(ChartJobTest, TransitSeriesFromTheEndOfJanuary) {
   ASSERT_EQ(run(kTransits), 1);
   EXPECT_EQ(chart_files(), (std::vector<std::string>{"TRANS0.GRA", "TRANS0.OUT"}));
   const std::string path = platform::join_path(charts_, "TRANS0.OUT");
-  auto header = reports::read_chart_file_header(path);
+  auto header = files::read_chart_file_header(path);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->block_flags, 8);
   EXPECT_EQ(header->data_size, 248 + 236);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
@@ -186,7 +186,7 @@ TEST_F(VelmoCommands, CompileTheSampleIntoListedFiles) {
     EXPECT_TRUE(
         platform::file_exists(platform::join_path(user_, e["file_name"].get<std::string>())));
 
-  auto header = reports::read_chart_file_header(report);
+  auto header = files::read_chart_file_header(report);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->entry.file_name, "NATAL0.OUT");
   EXPECT_EQ(header->block_flags & 1, 1);

@@ -6,7 +6,7 @@
 
 #include <deque>
 
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "platform/byte_codec.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -15,7 +15,7 @@
 namespace velmo::files {
 namespace {
 
-using reports::HeaderKind;
+using files::HeaderKind;
 using testing::recorded_messages;
 
 class ScriptedDialogs : public ChartFileDialogs {
@@ -72,11 +72,11 @@ FILE_LIST_ENTRY entry(const std::string& name, const std::string& file_name, int
 // A chart file with a header of the given generation and, for the newer ones, chart data.
 void write_chart_file(const Folder& f, const std::string& name, const FILE_LIST_ENTRY& e,
                       HeaderKind kind, const std::string& body = "body",
-                      std::uint16_t flags = reports::kBlockNatal,
-                      const reports::SessionBlocks& blocks = {}) {
-  std::vector<std::uint8_t> bytes = reports::encode_header_in_generation(kind, e);
+                      std::uint16_t flags = files::kBlockNatal,
+                      const files::SessionBlocks& blocks = {}) {
+  std::vector<std::uint8_t> bytes = files::encode_header_in_generation(kind, e);
   if (kind == HeaderKind::kSecondGeneration || kind == HeaderKind::kReport) {
-    auto data = reports::encode_chart_data_blocks(flags, blocks);
+    auto data = files::encode_chart_data_blocks(flags, blocks);
     platform::ByteWriter w;
     w.u16(flags);
     w.u16(static_cast<std::uint16_t>(data.size()));
@@ -262,7 +262,7 @@ TEST(ChartFileList, RebuildRewritesAWrongStoredNameAndAddsNothingForIt) {
   charts.touch("NOTES.TXT");
   platform::NullProgress progress;
   ASSERT_TRUE(list.rebuild(progress));
-  auto h = reports::read_chart_file_header(charts.path("NATAL3.OUT"));
+  auto h = files::read_chart_file_header(charts.path("NATAL3.OUT"));
   ASSERT_TRUE(h);
   EXPECT_EQ(h->entry.file_name, "NATAL3.OUT");
   EXPECT_EQ(h->entry.name, "copy");
@@ -291,7 +291,7 @@ TEST(ChartFileList, RebuildAddsEveryGeneration) {
   EXPECT_EQ(list.entry(1)->has_companion_file, 1);
   EXPECT_EQ(list.next_file_number(), 4);
   // Names are compared without regard to case: the header of compa2.out is left as it is.
-  auto h = reports::read_chart_file_header(charts.path("compa2.out"));
+  auto h = files::read_chart_file_header(charts.path("compa2.out"));
   EXPECT_EQ(h->kind, HeaderKind::kSecondGeneration);
   EXPECT_EQ(h->entry.file_name, "COMPA2.OUT");
 
@@ -372,7 +372,7 @@ TEST(ChartFileList, EditRewritesTheHeaderInItsOwnGeneration) {
     EXPECT_TRUE(std::equal(before.begin() + static_cast<long>(c.header_bytes), before.end(),
                            after.begin() + static_cast<long>(c.header_bytes)))
         << "only the header is rewritten";
-    auto h = reports::read_chart_file_header(f.path("NATAL0.OUT"));
+    auto h = files::read_chart_file_header(f.path("NATAL0.OUT"));
     ASSERT_TRUE(h);
     EXPECT_EQ(h->kind, c.kind);
     EXPECT_EQ(h->entry.comments, "new comments");
@@ -457,17 +457,17 @@ TEST(ChartFileList, InsertEntry) {
 TEST(ChartFileList, ReadFileIntoData) {
   Folder f{testing::fresh_directory("read")};
   CHART_FILE_LIST list(f.dir, f.dir);
-  reports::SessionBlocks blocks;
+  files::SessionBlocks blocks;
   blocks.first.name = "Ann";
   blocks.second.name = "Bob";
   blocks.transit[0] = 9;
-  const std::uint16_t flags = reports::kBlockCompat | reports::kBlockTransit;
+  const std::uint16_t flags = files::kBlockCompat | files::kBlockTransit;
   write_chart_file(f, "COMPA0.OUT", entry("c", "COMPA0.OUT", 2), HeaderKind::kReport, "b", flags,
                    blocks);
   write_chart_file(f, "NATAL1.OUT", entry("n", "NATAL1.OUT", 1, 1), HeaderKind::kFirstGeneration);
   ASSERT_TRUE(list.insert_entry(entry("c", "COMPA0.OUT", 2), 0));
   ASSERT_TRUE(list.insert_entry(entry("n", "NATAL1.OUT", 1, 1), 1));
-  reports::SessionBlocks session;
+  files::SessionBlocks session;
   session.event.name = "kept?";
   ASSERT_TRUE(list.read_file_into_data(0, session));
   EXPECT_EQ(session.first.name, "Ann");

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reports/chart_file_header.h"
-#include "app/reports/report_text.h"
+#include "app/files/chart_file.h"
+#include "app/files/report_text.h"
 #include "platform/byte_codec.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
@@ -66,7 +66,7 @@ TEST(ReportExpansion, ParagraphTable) {
   // "x" is a line of one character: it does not start a paragraph of its own.
   EXPECT_EQ(e.store.paragraph(1), "x\n{bold\n");
   EXPECT_EQ(e.store.paragraph(2), "still bold} and\n");
-  EXPECT_EQ(e.store.style_at(2), reports::kStyleBold) << "the style at the paragraph's start";
+  EXPECT_EQ(e.store.style_at(2), kStyleBold) << "the style at the paragraph's start";
   EXPECT_EQ(e.store.paragraph(3), "more\n");
   EXPECT_EQ(e.store.style_at(3), 0);
   EXPECT_EQ(e.store.table_entry(2) >> 24, 2u);
@@ -130,14 +130,14 @@ class ReportFileTest : public ::testing::Test {
     return path;
   }
   std::vector<std::uint8_t> report(const std::string& body,
-                                   std::uint16_t flags = reports::kBlockNatal) {
+                                   std::uint16_t flags = files::kBlockNatal) {
     FILE_LIST_ENTRY e;
     e.name = "Ann";
     e.chart_type = 1;
     e.file_name = "NATAL0.OUT";
-    auto h = reports::encode_chart_header(e);
+    auto h = files::encode_chart_header(e);
     std::vector<std::uint8_t> bytes(h.begin(), h.end());
-    auto data = reports::encode_chart_data_blocks(flags, {});
+    auto data = files::encode_chart_data_blocks(flags, {});
     platform::ByteWriter w;
     w.u16(flags);
     w.u16(static_cast<std::uint16_t>(data.size()));
@@ -152,7 +152,7 @@ class ReportFileTest : public ::testing::Test {
 TEST_F(ReportFileTest, TheBodyFollowsTheChartData) {
   auto r = expand_report_file(write(report("Hello\xE5")), ExpansionOptions{}, progress_);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->kind, reports::HeaderKind::kReport);
+  EXPECT_EQ(r->kind, files::HeaderKind::kReport);
   EXPECT_EQ(r->entry.name, "Ann");
   EXPECT_EQ(r->store.text(), "Helloe ");
 }
@@ -162,7 +162,7 @@ TEST_F(ReportFileTest, AFileWithoutAHeaderIsShownFromItsFirstByte) {
   auto r = expand_report_file(write(std::vector<std::uint8_t>(plain.begin(), plain.end())),
                               ExpansionOptions{}, progress_);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->kind, reports::HeaderKind::kNone);
+  EXPECT_EQ(r->kind, files::HeaderKind::kNone);
   EXPECT_EQ(r->store.text(), "Plain text\n");
   EXPECT_EQ(r->entry.name, "NATAL0.OUT");
 }

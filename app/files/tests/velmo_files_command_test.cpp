@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/files/chart_file_list.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
@@ -44,7 +44,7 @@ class VelmoFiles : public ::testing::Test {
     ASSERT_EQ(list.add_chart_files(2, false, "Amy", "second"), 0);
     for (int slot = 0; slot < 3; ++slot) {
       const FILE_LIST_ENTRY& e = *list.entry(slot);
-      auto h = reports::encode_chart_header(e);
+      auto h = files::encode_chart_header(e);
       ASSERT_TRUE(platform::write_file_atomic(platform::join_path(charts_, e.file_name),
                                               std::vector<std::uint8_t>(h.begin(), h.end())));
     }
@@ -69,7 +69,7 @@ TEST_F(VelmoFiles, ListShowEditDeleteSort) {
   EXPECT_NE(velmo("files show NOPE.OUT").status, 0);
 
   ASSERT_EQ(velmo("files edit NATAL0.OUT --name 'Zed Smith' --comments 'changed'").status, 0);
-  auto h = reports::read_chart_file_header(platform::join_path(charts_, "NATAL0.OUT"));
+  auto h = files::read_chart_file_header(platform::join_path(charts_, "NATAL0.OUT"));
   ASSERT_TRUE(h);
   EXPECT_EQ(h->entry.name, "Zed Smith");
   EXPECT_EQ(h->entry.comments, "changed");

@@ -29,7 +29,7 @@ TEST(ChartDataAdapter, BodiesCuspsAndAspectListsReachTheFile) {
   ChartGraphicRequest r;
   r.chart_type = 1;
   r.first = &person;
-  r.option_word = kOptionHouses | kOptionAspects;
+  r.option_word = chart::kOptHouses | chart::kOptAspects;
   r.house_system = 1;
   GraphicBodies first, second;
   const GraphicChartInput in = graphic_input(data, r, first, second);
@@ -67,7 +67,7 @@ TEST(ChartDataAdapter, TransitSeriesBecomesSteps) {
   series[1].bodies[1].retrograde = 1;
   ChartGraphicRequest r;
   r.chart_type = 3;
-  r.option_word = kOptionHouses;
+  r.option_word = chart::kOptHouses;
   r.series = series;
   GraphicBodies first, second;
   const GraphicFileContents c = build_graphic_file(graphic_input(data, r, first, second));

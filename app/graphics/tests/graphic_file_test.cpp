@@ -28,7 +28,7 @@ std::string text_at(const std::vector<std::uint8_t>& b, std::size_t offset, std:
   return r.fixed_string(size);
 }
 
-constexpr std::size_t H = kChartFileHeaderSize;  // the GRAPHIC_HEADER's offset in a file
+constexpr std::size_t H = files::kChartHeaderSize;  // the GRAPHIC_HEADER's offset in a file
 
 TEST(GraphicWriter, NatalFileLayout) {
   auto sample = make_sample_chart(SampleKind::kNatal);
@@ -92,7 +92,7 @@ TEST(GraphicWriter, PositionEncoding) {
 
 TEST(GraphicWriter, UnknownBirthTimeAndNoHouses) {
   auto sample = make_sample_chart(SampleKind::kNatalNoTime);
-  sample->input.option_word &= static_cast<std::uint16_t>(~kOptionHouses);
+  sample->input.option_word &= static_cast<std::uint16_t>(~chart::kOptHouses);
   const GraphicFileContents c = build_graphic_file(sample->input);
   EXPECT_EQ(c.header.body_count, 12);
   EXPECT_EQ(c.header.first_time_known, 0);
@@ -102,7 +102,7 @@ TEST(GraphicWriter, UnknownBirthTimeAndNoHouses) {
 
 TEST(GraphicWriter, AspectRecordsOnlyWithFindAspects) {
   auto sample = make_sample_chart(SampleKind::kNatal);
-  sample->input.option_word &= static_cast<std::uint16_t>(~kOptionAspects);
+  sample->input.option_word &= static_cast<std::uint16_t>(~chart::kOptAspects);
   EXPECT_EQ(build_graphic_file(sample->input).header.aspect_count, 0);
 }
 
@@ -115,7 +115,7 @@ TEST(GraphicWriter, HardAspectAtZeroAriesAndCuspPartners) {
   in.chart_type = 1;
   in.first_bodies = &bodies;
   in.first_cusps[3] = 7200;
-  in.option_word = kOptionHouses | kOptionAspects;
+  in.option_word = chart::kOptHouses | chart::kOptAspects;
   const GraphicFileContents c = build_graphic_file(in);
   ASSERT_EQ(c.aspects.size(), 2u);    // semi-sextile (5) is not written
   EXPECT_EQ(c.aspects[0].first, -1);  // hard, longitude 0
@@ -155,7 +155,7 @@ TEST(GraphicFile, WrittenFileReadsBack) {
   auto doc = read_graphic_file(path);
   ASSERT_TRUE(doc);
   EXPECT_TRUE(doc->current_form);
-  EXPECT_EQ(doc->generation, ChartFileGeneration::kCurrent);
+  EXPECT_EQ(doc->generation, files::HeaderKind::kReport);
   EXPECT_EQ(doc->header.first_name, "Alice Example");
   EXPECT_EQ(doc->steps.size(), 5u);
   EXPECT_EQ(doc->steps[4].date, "5/1/24");
@@ -164,15 +164,14 @@ TEST(GraphicFile, WrittenFileReadsBack) {
   EXPECT_EQ(doc->steps[2].positions, c.steps[2].positions);
 }
 
-TEST(GraphicFile, WriteFailureIsReportedAndRemovesTheEntry) {
+// The writer reports; removing the entry is the compile job's.
+TEST(GraphicFile, WriteFailureIsReported) {
   auto sample = make_sample_chart(SampleKind::kNatal);
-  bool removed = false;
   // The folder is a plain file, so nothing can be created in it.
   const std::string blocker = velmo::testing::fresh_directory("blocked") + "/folder";
   ASSERT_TRUE(platform::write_file_atomic(blocker, std::string("x")));
   const std::string path = blocker + "/NATAL1.GRA";
-  EXPECT_EQ(write_graphic_file(path, sample->input, [&] { removed = true; }), -1);
-  EXPECT_TRUE(removed);
+  EXPECT_EQ(write_graphic_file(path, sample->input), -1);
   ASSERT_EQ(velmo::testing::recorded_messages().messages.size(), 1u);
   EXPECT_EQ(velmo::testing::recorded_messages().messages[0].caption, "ERROR!!");
 }
@@ -183,7 +182,7 @@ TEST(GraphicFile, HeaderOnlyFileReadsAlthoughExtraCountsHoldTheBodyCount) {
   h.body_count = 15;
   h.first_extra_count = 15;
   h.second_extra_count = 15;
-  const auto bytes = encode_graphic_file(FileListEntryBytes{}, h, {}, {});
+  const auto bytes = encode_graphic_file(files::FILE_LIST_ENTRY{}, h, {}, {});
   ASSERT_EQ(bytes.size(), 136u + 370u);
   auto doc = decode_graphic_file(bytes);
   ASSERT_TRUE(doc);
@@ -200,7 +199,7 @@ TEST(GraphicFile, FileWithoutChartFileHeaderIsReadFromItsStart) {
   std::vector<std::uint8_t> bytes(gh.begin(), gh.end());
   auto doc = decode_graphic_file(bytes);
   ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->generation, ChartFileGeneration::kNone);
+  EXPECT_EQ(doc->generation, files::HeaderKind::kNone);
   EXPECT_EQ(doc->header.first_name, "Bare");
 }
 
@@ -210,7 +209,7 @@ TEST(GraphicFile, TrailingArraysReadAsFarAsTheFileHoldsThem) {
   h.first_extra_count = 2;
   h.second_extra_count = 1;
   h.note_count = 2;
-  auto bytes = encode_graphic_file(FileListEntryBytes{}, h, {}, {});
+  auto bytes = encode_graphic_file(files::FILE_LIST_ENTRY{}, h, {}, {});
   for (int i = 0; i < 3 * 6; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
   // One whole note ("hello", n = 5) and the start of a second one.
   std::uint8_t head[12] = {0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0};
@@ -308,7 +307,7 @@ TEST(GraphicFile, FirstGeneration) {
   ASSERT_EQ(w.size(), 88u + 240u);
   auto doc = decode_graphic_file(w.data());
   ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->generation, ChartFileGeneration::kFirst);
+  EXPECT_EQ(doc->generation, files::HeaderKind::kFirstGeneration);
   EXPECT_EQ(doc->header.chart_kind, 16);
   EXPECT_EQ(doc->header.first_name, "Old Name");
   EXPECT_EQ(doc->header.second_time, "50N10");

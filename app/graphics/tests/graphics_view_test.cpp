@@ -59,7 +59,7 @@ TEST_F(GraphicsViewTest, DrawingModeFromGraphPrintOptFactorFromGraphicsOptions) 
 
 TEST_F(GraphicsViewTest, AspectsCommandNeedsAOneRingChartWithAspects) {
   GraphicsView without;
-  without.open(document_of(SampleKind::kNatal, kOptionAspects));
+  without.open(document_of(SampleKind::kNatal, chart::kOptAspects));
   EXPECT_FALSE(without.item_state(kCmdAspects).enabled);
   EXPECT_FALSE(without.command(kCmdAspects));
   EXPECT_STREQ(view_command_text(kCmdAspects), "Show &Aspects. ");

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
@@ -37,11 +37,11 @@ TEST_F(StartUp, AFreshUserGetsTheInstalledSettings) {
   EXPECT_EQ(chart_options()[kOptBirth].house_system, 2);
   EXPECT_EQ(chart_options()[kOptBirth].output, 3);
   EXPECT_NE(chart_options()[kOptCompat].flags & 64, 0);
-  EXPECT_EQ(directories().main, platform::main_directory());
-  EXPECT_TRUE(platform::directory_exists(directories().user));
+  EXPECT_EQ(platform::directories().main, platform::main_directory());
+  EXPECT_TRUE(platform::directory_exists(platform::directories().user));
   // The Database folder gets the location database the installation ships.
   if (platform::file_exists(platform::main_directory() + "/NLOCATIN.DAT")) {
-    EXPECT_TRUE(platform::file_exists(directories().db + "/NLOCATIN.DAT"));
+    EXPECT_TRUE(platform::file_exists(platform::directories().db + "/NLOCATIN.DAT"));
   }
 }
 

@@ -24,7 +24,7 @@ std::string write_fixture_report() {
   const std::string dir = testing::fresh_directory("report");
   const std::string path = platform::join_path(dir, "NATAL0.OUT");
 
-  reports::SessionBlocks session;
+  files::SessionBlocks session;
   chart::BIRTH_REC& p = session.first;
   p.name = "Mr. John <Q> Public";
   p.sex = 0;
@@ -40,7 +40,7 @@ std::string write_fixture_report() {
   entry.file_name = "NATAL0.OUT";
   entry.chart_type = 1;
 
-  auto out = reports::create_report_file(path, entry, reports::kBlockNatal, session, nullptr);
+  auto out = reports::create_report_file(path, entry, files::kBlockNatal, session);
   EXPECT_TRUE(out);
   if (!out) return path;
   reports::ReportTables tables = reports::open_report_tables("FIXTABLE");
@@ -93,7 +93,7 @@ TEST(ReportRoundTrip, TheExpansionReadsWhatTheWriterWrote) {
   platform::NullProgress progress;
   auto report = files::expand_report_file(path, options, progress);
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->kind, reports::HeaderKind::kReport);
+  EXPECT_EQ(report->kind, files::HeaderKind::kReport);
   EXPECT_EQ(report->entry.name, "Mr. John <Q> Public");
   const std::string text = files::render_text(report->store, files::RenderOptions{62, false});
   EXPECT_EQ(text, expected());

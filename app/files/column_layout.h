@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace velmo::reports {
+namespace velmo::files {
 
 struct ColumnLayout {
   int natural_width = 0;       // W0, in character columns
@@ -32,4 +32,4 @@ std::vector<int> spread_columns(const ColumnLayout& layout, int line_width, int 
 // Scaled W0 below 20 shows "Warning!" / "Tab Width Set to %d?"; returns the scaled width.
 int warn_narrow_layout(const ColumnLayout& layout, int scale = 1);
 
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,11 +1,11 @@
 // The report text encoding's tables and the compressor.
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 
 #include <gtest/gtest.h>
 
 #include "app/files/report_expansion.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 namespace {
 
 std::string expanded(const std::string& body) {
@@ -61,4 +61,4 @@ TEST(ReportText, CompressionRoundTrip) {
 }
 
 }  // namespace
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,5 +1,5 @@
 // Column layouts: parsing "^@" and spreading a wider line over the columns.
-#include "app/reports/column_layout.h"
+#include "app/files/column_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/test_support/test_environment.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 namespace {
 
 ParsedColumnLayout parse(const std::string& s) {
@@ -82,4 +82,4 @@ TEST(ColumnLayout, NarrowLayoutsWarn) {
 }
 
 }  // namespace
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,11 +1,11 @@
 // Parsing and spreading column layouts.
-#include "app/reports/column_layout.h"
+#include "app/files/column_layout.h"
 
 #include <cstdlib>
 
 #include "platform/message_sink.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 namespace {
 
 constexpr int kMostColumns = 64;
@@ -75,4 +75,4 @@ int warn_narrow_layout(const ColumnLayout& layout, int scale) {
   return w0;
 }
 
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,24 +1,24 @@
 // The directory set and the path builder.
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 
 #include <cstdlib>
 
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
-namespace velmo::shell {
+namespace velmo::platform {
 namespace {
 
 constexpr const char* kSection = "Directories";
 
 // A settings value as a native folder; one trailing separator is dropped.
 std::string native_folder(std::string_view value) {
-  std::string p = platform::native_path(value);
+  std::string p = native_path(value);
   if (p.size() > 1 && p.back() == '/') p.pop_back();
   return p;
 }
 
-std::string read_folder(const platform::IniFile& ini, const char* key,
+std::string read_folder(const IniFile& ini, const char* key,
                         const std::string& fallback) {
   std::string v = ini.get_string(kSection, key, "");
   return v.empty() ? fallback : native_folder(v);
@@ -27,14 +27,14 @@ std::string read_folder(const platform::IniFile& ini, const char* key,
 }  // namespace
 
 DirectorySet& directories() {
-  static DirectorySet dirs;
+  static DirectorySet dirs = read_directories(IniFile(settings_file_path()));
   return dirs;
 }
 
-DirectorySet read_directories(const platform::IniFile& ini) {
+DirectorySet read_directories(const IniFile& ini) {
   DirectorySet d;
-  const std::string candidate = native_folder(platform::main_directory());
-  const std::string user_data = platform::user_data_directory();
+  const std::string candidate = native_folder(main_directory());
+  const std::string user_data = user_data_directory();
   d.main = read_folder(ini, "Main", candidate);
   d.help = read_folder(ini, "Help", d.main);
   d.db = read_folder(ini, "DB", user_data);
@@ -45,14 +45,14 @@ DirectorySet read_directories(const platform::IniFile& ini) {
   return d;
 }
 
-void set_up_directories(const platform::IniFile& settings) {
+void set_up_directories(const IniFile& settings) {
   DirectorySet d = read_directories(settings);
   for (const std::string* dir : {&d.user, &d.db, &d.temp})
-    if (!dir->empty() && !platform::directory_exists(*dir)) platform::make_directories(*dir);
+    if (!dir->empty() && !directory_exists(*dir)) make_directories(*dir);
   directories() = std::move(d);
 }
 
-bool write_directories(platform::IniFile& ini, const DirectorySet& d) {
+bool write_directories(IniFile& ini, const DirectorySet& d) {
   if (!ini.write_string(kSection, "Main", d.main)) return false;
   bool ok = ini.write_string(kSection, "Help", d.help);
   ok = ini.write_string(kSection, "DB", d.db) && ok;
@@ -88,7 +88,7 @@ std::string build_path(std::string_view name, int kind) {
       return std::string(name);
   }
   if (dir->empty()) dir = &d.main;
-  return platform::join_path(*dir, name);
+  return join_path(*dir, name);
 }
 
-}  // namespace velmo::shell
+}  // namespace velmo::platform

@@ -1,5 +1,5 @@
 // The directory set's defaults and settings, and the path builder.
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
-namespace velmo::shell {
+namespace velmo::platform {
 namespace {
 
 platform::IniFile settings_with(const std::string& text) {
@@ -85,4 +85,4 @@ TEST(Directories, SetUpCreatesTheUsersFoldersAndWriteBackKeepsFiveKeys) {
 }
 
 }  // namespace
-}  // namespace velmo::shell
+}  // namespace velmo::platform

@@ -1,5 +1,5 @@
 // Chart file headers and chart data blocks.
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,9 @@
 
 #include "app/files/file_errors.h"
 #include "platform/byte_codec.h"
+#include "platform/code_page.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 namespace {
 
 using platform::ByteReader;
@@ -18,6 +19,18 @@ using platform::ByteWriter;
 
 bool same(std::span<const std::uint8_t> a, const std::array<std::uint8_t, 9>& b) {
   return a.size() >= 9 && std::equal(b.begin(), b.end(), a.begin());
+}
+
+// The signature of a generation, its zero byte and the entry as that generation stores it.
+template <std::size_t N>
+std::vector<std::uint8_t> with_signature(HeaderKind kind, const std::array<std::uint8_t, N>& entry) {
+  const auto& sig = kind == HeaderKind::kFirstGeneration    ? kFirstGenerationSignature
+                    : kind == HeaderKind::kSecondGeneration ? kSecondGenerationSignature
+                                                            : kReportSignature;
+  std::vector<std::uint8_t> out(sig.begin(), sig.end());
+  out.push_back(0);
+  out.insert(out.end(), entry.begin(), entry.end());
+  return out;
 }
 
 // One block of the chart data: a record of `size` bytes, read and written through its codec.
@@ -55,8 +68,8 @@ std::vector<BlockSlot> block_slots(std::uint16_t flags, SessionBlocks& b) {
   std::vector<BlockSlot> slots;
   slots.push_back(birth_slot(b.first));
   slots.push_back(rect_slot(b.first_rect));
-  if (flags & kBlock130) slots.push_back(array_slot(b.block130));
-  if (flags & kBlock20) slots.push_back(array_slot(b.block20));
+  if (flags & kBlockLocation) slots.push_back(array_slot(b.block130));
+  if (flags & kBlockSession20) slots.push_back(array_slot(b.block20));
   if (flags & (kBlockCompat | kBlockSecondPerson)) {
     slots.push_back(birth_slot(b.second));
     slots.push_back(rect_slot(b.second_rect));
@@ -65,7 +78,7 @@ std::vector<BlockSlot> block_slots(std::uint16_t flags, SessionBlocks& b) {
     slots.push_back(birth_slot(b.event));
     slots.push_back(array_slot(b.transit));
   }
-  if (flags & kBlock36) slots.push_back(array_slot(b.block36));
+  if (flags & kBlockSession36) slots.push_back(array_slot(b.block36));
   return slots;
 }
 
@@ -73,11 +86,11 @@ std::vector<BlockSlot> block_slots(std::uint16_t flags, SessionBlocks& b) {
 
 std::size_t chart_data_size(std::uint16_t flags) {
   std::size_t n = 248;
-  if (flags & kBlock130) n += 132;
-  if (flags & kBlock20) n += 22;
+  if (flags & kBlockLocation) n += 132;
+  if (flags & kBlockSession20) n += 22;
   if (flags & (kBlockCompat | kBlockSecondPerson)) n += 248;
   if (flags & kBlockTransit) n += 236;
-  if (flags & kBlock36) n += 38;
+  if (flags & kBlockSession36) n += 38;
   return n;
 }
 
@@ -132,16 +145,16 @@ std::optional<ChartFileHeader> parse_chart_file_header(std::span<const std::uint
       return h;
     case HeaderKind::kFirstGeneration:
       if (bytes.size() < kFirstGenerationHeaderSize) return cut_short();
-      files::decode_old_file_list_entry(bytes.subspan(10), h.old_entry);
-      h.entry = files::from_old_entry(h.old_entry);
+      decode_old_file_list_entry(bytes.subspan(10), h.old_entry);
+      h.entry = from_old_entry(h.old_entry);
       h.stored_entry = h.entry;
       h.body_offset = kFirstGenerationHeaderSize;
       return h;
     case HeaderKind::kSecondGeneration:
     case HeaderKind::kReport: {
       if (bytes.size() < kChartHeaderSize) return cut_short();
-      files::decode_file_list_entry(bytes.subspan(10), h.stored_entry);
-      h.entry = h.kind == HeaderKind::kSecondGeneration ? files::entry_texts_to_ansi(h.stored_entry)
+      decode_file_list_entry(bytes.subspan(10), h.stored_entry);
+      h.entry = h.kind == HeaderKind::kSecondGeneration ? entry_texts_to_ansi(h.stored_entry)
                                                         : h.stored_entry;
       // A graphic chart file continues with its own header here; its readers stop at 136.
       if (bytes.size() >= kReportHeaderSize) {
@@ -157,50 +170,54 @@ std::optional<ChartFileHeader> parse_chart_file_header(std::span<const std::uint
   return h;
 }
 
-std::array<std::uint8_t, kChartHeaderSize> encode_chart_header(const files::FILE_LIST_ENTRY& e) {
+std::array<std::uint8_t, kChartHeaderSize> encode_chart_header(const FILE_LIST_ENTRY& e) {
   std::array<std::uint8_t, kChartHeaderSize> out{};
   std::copy(kReportSignature.begin(), kReportSignature.end(), out.begin());
-  auto entry = files::encode_file_list_entry(e);
+  auto entry = encode_file_list_entry(e);
   std::copy(entry.begin(), entry.end(), out.begin() + 10);
   return out;
 }
 
-std::vector<std::uint8_t> encode_header_in_generation(HeaderKind kind,
-                                                      const files::FILE_LIST_ENTRY& e) {
-  std::vector<std::uint8_t> out;
-  auto put_signature = [&](const std::array<std::uint8_t, 9>& s) {
-    out.assign(s.begin(), s.end());
-    out.push_back(0);
-  };
+std::vector<std::uint8_t> encode_header_in_generation(HeaderKind kind, const FILE_LIST_ENTRY& e) {
   switch (kind) {
+    case HeaderKind::kFirstGeneration:
+      return with_signature(kind, encode_old_file_list_entry(to_old_entry(e)));
+    case HeaderKind::kSecondGeneration:
+      return with_signature(kind, encode_file_list_entry(entry_texts_to_oem(e)));
+    case HeaderKind::kReport:
+      return with_signature(kind, encode_file_list_entry(e));
+    case HeaderKind::kNone:
+      break;
+  }
+  return {};
+}
+
+std::vector<std::uint8_t> encode_header_with_file_name(const ChartFileHeader& h,
+                                                       const std::string& file_name) {
+  switch (h.kind) {
     case HeaderKind::kFirstGeneration: {
-      put_signature(kFirstGenerationSignature);
-      auto old = files::encode_old_file_list_entry(files::to_old_entry(e));
-      out.insert(out.end(), old.begin(), old.end());
-      break;
+      OLD_FILE_LIST_ENTRY old = h.old_entry;
+      old.file_name = platform::ansi_to_oem(file_name);
+      return with_signature(h.kind, encode_old_file_list_entry(old));
     }
-    case HeaderKind::kSecondGeneration: {
-      put_signature(kSecondGenerationSignature);
-      auto entry = files::encode_file_list_entry(files::entry_texts_to_oem(e));
-      out.insert(out.end(), entry.begin(), entry.end());
-      break;
-    }
+    case HeaderKind::kSecondGeneration:
     case HeaderKind::kReport: {
-      auto h = encode_chart_header(e);
-      out.assign(h.begin(), h.end());
-      break;
+      FILE_LIST_ENTRY stored = h.stored_entry;
+      stored.file_name =
+          h.kind == HeaderKind::kSecondGeneration ? platform::ansi_to_oem(file_name) : file_name;
+      return with_signature(h.kind, encode_file_list_entry(stored));
     }
     case HeaderKind::kNone:
       break;
   }
-  return out;
+  return {};
 }
 
-std::optional<ChartFileHeader> read_chart_file_header(const std::string& path) {
+std::optional<ChartFileHeader> read_chart_file_header(const std::string& path, bool report) {
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    files::report_file_error(path);
+    if (report) report_file_error(path);
     return std::nullopt;
   }
   std::uint8_t head[kReportHeaderSize];
@@ -209,13 +226,13 @@ std::optional<ChartFileHeader> read_chart_file_header(const std::string& path) {
   const bool read_error = std::ferror(f) != 0;
   std::fclose(f);
   if (read_error) {
-    files::report_file_error(path);
+    if (report) report_file_error(path);
     return std::nullopt;
   }
   std::string problem;
   auto h = parse_chart_file_header(std::span<const std::uint8_t>(head, got), &problem);
-  if (!h) files::report_damaged_file(path, problem);
+  if (!h && report) report_damaged_file(path, problem);
   return h;
 }
 
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,12 +1,14 @@
 // The report text encoding's tables and the writer-side helpers.
-#include "app/reports/report_text.h"
+#include "app/files/report_text.h"
 
 #include <array>
 #include <cstring>
 
 #include "platform/code_page.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 namespace {
 
 constexpr std::array<const char*, 32> kDictionary = {
@@ -29,6 +31,11 @@ constexpr DictionaryChoice kCompressOrder[] = {
     {"ou", 28},       {"es", 29},      {"is", 30},   {"as", 31}};
 
 }  // namespace
+
+bool ansi_text_setting() {
+  platform::IniFile ini(platform::settings_file_path());
+  return ini.get_int("Misc", "AnsiText", 0) != 0;
+}
 
 const char* dictionary_word(std::uint8_t byte) {
   return byte < 32 ? kDictionary[byte] : nullptr;
@@ -120,4 +127,4 @@ std::string compress_plain_text(std::string_view plain) {
   return out;
 }
 
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,4 +1,4 @@
-// The header that opens every report file (and, in its first 136 bytes, every graphic chart
+// The chart-file container: the header that opens every report file (and, in its first 136 bytes, every graphic chart
 // file), with the chart data blocks a report file carries.
 //
 // Chart file header (little-endian):
@@ -38,9 +38,10 @@
 #include <vector>
 
 #include "app/chart/birth_rec.h"
+#include "app/chart/chart_block.h"
 #include "app/files/file_list_entry.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 
 inline constexpr std::size_t kSignatureSize = 9;
 inline constexpr std::size_t kChartHeaderSize = 136;
@@ -56,14 +57,14 @@ inline constexpr std::array<std::uint8_t, 9> kSecondGenerationSignature = {
 inline constexpr std::array<std::uint8_t, 9> kReportSignature = {0x56, 0xFD, 0x01, 0x4C, 0xFE,
                                                                  0x02, 0x4D, 0xFB, 0x03};
 
-// Block flag bits.
-inline constexpr std::uint16_t kBlockNatal = 1u << 0;
-inline constexpr std::uint16_t kBlock20 = 1u << 1;
-inline constexpr std::uint16_t kBlockCompat = 1u << 2;
-inline constexpr std::uint16_t kBlockTransit = 1u << 3;
-inline constexpr std::uint16_t kBlock36 = 1u << 4;
-inline constexpr std::uint16_t kBlock130 = 1u << 7;
-inline constexpr std::uint16_t kBlockSecondPerson = 1u << 8;
+// The block flag bits are the chart's (chart::BlockFlag in app/chart/chart_block.h).
+using chart::kBlockCompat;
+using chart::kBlockLocation;  // the 130-byte block
+using chart::kBlockNatal;
+using chart::kBlockSecondPerson;
+using chart::kBlockSession20;
+using chart::kBlockSession36;
+using chart::kBlockTransit;
 
 // The session's records that chart files carry (the session data area of the start-up code,
 // in the order of that area: three birth records, the 130-, 20- and 12-byte blocks, three
@@ -97,9 +98,9 @@ struct ChartFileHeader {
   HeaderKind kind = HeaderKind::kNone;
   // The entry as the file holds it (second generation: OEM texts; first: converted from the old
   // entry and still OEM), and as the system uses it (ANSI).
-  files::FILE_LIST_ENTRY stored_entry;
-  files::FILE_LIST_ENTRY entry;
-  files::OLD_FILE_LIST_ENTRY old_entry;  // first generation only
+  FILE_LIST_ENTRY stored_entry;
+  FILE_LIST_ENTRY entry;
+  OLD_FILE_LIST_ENTRY old_entry;  // first generation only
   std::uint16_t block_flags = 0;
   std::uint16_t data_size = 0;  // N
   std::size_t data_offset = 0;  // where the chart data blocks start (140)
@@ -115,15 +116,20 @@ std::optional<ChartFileHeader> parse_chart_file_header(std::span<const std::uint
                                                        std::string* problem);
 
 // The first 136 bytes of a report or graphic chart file (report signature).
-std::array<std::uint8_t, kChartHeaderSize> encode_chart_header(const files::FILE_LIST_ENTRY& entry);
+std::array<std::uint8_t, kChartHeaderSize> encode_chart_header(const FILE_LIST_ENTRY& entry);
 // The header bytes rewritten in the file's own generation: 88 bytes for a first-generation file
 // (old entry), 136 with the OEM entry for a second-generation one, 136 for a report file; empty
 // for a file without a header.
 std::vector<std::uint8_t> encode_header_in_generation(HeaderKind kind,
-                                                      const files::FILE_LIST_ENTRY& entry);
+                                                      const FILE_LIST_ENTRY& entry);
 
-// Reads a chart file's header from disk (at most 140 + N bytes). nullopt when the file cannot be
-// opened or read or its header is damaged; the problem has been reported naming the path.
-std::optional<ChartFileHeader> read_chart_file_header(const std::string& path);
+// The header bytes of `h` with only the stored file name replaced, in the file's own generation
+// (Rebuild puts a file's actual name into its header); empty for a file without a header.
+std::vector<std::uint8_t> encode_header_with_file_name(const ChartFileHeader& h,
+                                                       const std::string& file_name);
 
-}  // namespace velmo::reports
+// Reads a chart file's header from disk (at most 140 bytes). nullopt when the file cannot be
+// opened or read or its header is damaged; with `report` the problem is reported naming the path.
+std::optional<ChartFileHeader> read_chart_file_header(const std::string& path, bool report = true);
+
+}  // namespace velmo::files

@@ -1,15 +1,14 @@
-// The chart file header, the chart data blocks and creating a report file.
-#include "app/reports/chart_file_header.h"
+// The chart file header and the chart data blocks.
+#include "app/files/chart_file.h"
 
 #include <gtest/gtest.h>
 
-#include "app/reports/report_writer.h"
 #include "platform/byte_codec.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
-namespace velmo::reports {
+namespace velmo::files {
 namespace {
 
 using testing::recorded_messages;
@@ -54,13 +53,13 @@ TEST(ChartFileHeader, DataSizeByBlockFlags) {
     std::uint16_t flags;
     std::size_t n;
   } cases[] = {{kBlockNatal, 248},
-               {kBlock130, 248 + 132},
-               {kBlock20, 248 + 22},
+               {kBlockLocation, 248 + 132},
+               {kBlockSession20, 248 + 22},
                {kBlockCompat, 248 + 248},
                {kBlockSecondPerson, 248 + 248},
                {kBlockCompat | kBlockSecondPerson, 248 + 248},
                {kBlockTransit, 248 + 236},
-               {kBlock36, 248 + 38},
+               {kBlockSession36, 248 + 38},
                {0x019F, 248 + 132 + 22 + 248 + 236 + 38}};
   for (const Case& c : cases) {
     EXPECT_EQ(chart_data_size(c.flags), c.n) << c.flags;
@@ -189,41 +188,5 @@ TEST(ChartFileHeader, ReadingAFileReportsItsPath) {
   EXPECT_NE(recorded_messages().messages[0].text.find("NONE.OUT"), std::string::npos);
 }
 
-TEST(ReportWriter, CreateReportFileWritesHeaderFlagsAndBlocks) {
-  const std::string dir = testing::fresh_directory("create");
-  const std::string path = platform::join_path(dir, "NATAL0.OUT");
-  const std::uint16_t flags = kBlockNatal | kBlock20;
-  auto stream = create_report_file(path, natal_entry(), flags, sample_blocks(), nullptr);
-  ASSERT_TRUE(stream);
-  stream->write("body");
-  ASSERT_TRUE(stream->close());
-  auto bytes = platform::read_file(path);
-  ASSERT_TRUE(bytes);
-  ASSERT_EQ(bytes->size(), 140u + 270u + 4u);
-  auto header = encode_chart_header(natal_entry());
-  EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes->begin()));
-  platform::ByteReader r(*bytes);
-  r.seek(136);
-  EXPECT_EQ(r.u16(), flags);
-  EXPECT_EQ(r.u16(), 270);
-  auto blocks = encode_chart_data_blocks(flags, sample_blocks());
-  EXPECT_TRUE(std::equal(blocks.begin(), blocks.end(), bytes->begin() + 140));
-  EXPECT_EQ(std::string(bytes->end() - 4, bytes->end()), "body");
-}
-
-TEST(ReportWriter, AFileThatCannotBeCreatedRemovesItsEntry) {
-  const std::string dir = testing::fresh_directory("nocreate");
-  files::CHART_FILE_LIST list(dir, dir);
-  ASSERT_EQ(list.add_chart_files(1, false, "Ann", "", nullptr, nullptr), 0);
-  ASSERT_EQ(list.used_count(), 1);
-  recorded_messages().clear();
-  const std::string path = platform::join_path(dir + "/missing", "NATAL0.OUT");
-  EXPECT_FALSE(create_report_file(path, *list.entry(0), kBlockNatal, sample_blocks(), &list));
-  EXPECT_EQ(list.used_count(), 0);
-  ASSERT_EQ(recorded_messages().messages.size(), 1u);
-  EXPECT_EQ(recorded_messages().messages[0].caption, "ERROR!!");
-  EXPECT_NE(recorded_messages().messages[0].text.find(path), std::string::npos);
-}
-
 }  // namespace
-}  // namespace velmo::reports
+}  // namespace velmo::files

@@ -1,15 +1,13 @@
 // The run-time directory set (Main, Help, DB, Data, User, Temp) and the path builder every
-// subsystem uses to find its files.
+// subsystem uses to find its files: the one resolver of the folders of "VELMOW.INI".
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace velmo::platform {
-class IniFile;
-}
 
-namespace velmo::shell {
+class IniFile;
 
 // Directory kinds of the path builder.
 enum DirectoryKind : int {
@@ -31,7 +29,8 @@ struct DirectorySet {
   std::string temp;  // chart files and temporary files
 };
 
-// The directory set of this run; all empty until set up.
+// The directory set of this run: read from the settings file on first use unless the start-up
+// code (or a test) set it up before.
 DirectorySet& directories();
 
 // Reads section "Directories" of the settings: "Main" (default: the installed data folder),
@@ -48,4 +47,4 @@ bool write_directories(platform::IniFile& settings, const DirectorySet& dirs);
 // 5 Temp, 6 DB; an empty directory falls back to Main; any other kind gives the name unchanged.
 std::string build_path(std::string_view name, int kind);
 
-}  // namespace velmo::shell
+}  // namespace velmo::platform

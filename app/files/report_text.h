@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmo::reports {
+namespace velmo::files {
 
 inline constexpr std::uint8_t kLineEnd = 0x0A;
 inline constexpr std::uint8_t kSoftLineEnd = 0x80;
@@ -54,6 +54,10 @@ char person_word_command(int person, int word);
 // The person (1, 2) and word of an insertion command, or person 0 for other commands.
 int person_word_of_command(char command, int* word);
 
+// "AnsiText" of section "Misc": nonzero when the libraries and escaped characters already hold
+// ANSI text (default 0).
+bool ansi_text_setting();
+
 // A person's or place's name as the report writer writes it: converted to OEM unless
 // `ansi_text`, with "~" before every character that would otherwise mean something to a reader
 // (styles, columns, commands, the escape itself), before blanks and control bytes, and before
@@ -64,4 +68,4 @@ std::string escape_name(std::string_view ansi, bool ansi_text);
 // character-plus-space bytes; expanding the result gives `plain` back.
 std::string compress_plain_text(std::string_view plain);
 
-}  // namespace velmo::reports
+}  // namespace velmo::files
