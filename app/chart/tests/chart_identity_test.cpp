@@ -17,7 +17,7 @@
 
 #include "app/chart/aspects.h"
 #include "app/chart/chart_json.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::chart {
@@ -79,7 +79,7 @@ class ChartIdentity : public ::testing::Test {
  protected:
   void SetUp() override {
     aspect_settings() = default_aspect_settings();
-    shell::directories().data = velmo::testing::build_data_directory();
+    platform::directories().data = velmo::testing::build_data_directory();
   }
 };
 

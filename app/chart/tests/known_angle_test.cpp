@@ -10,7 +10,7 @@
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_calc.h"
 #include "app/chart/rectification.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::chart {
@@ -63,7 +63,7 @@ class KnownAngle : public ::testing::Test {
  protected:
   void SetUp() override {
     aspect_settings() = default_aspect_settings();
-    shell::directories().data = velmo::testing::build_data_directory();
+    platform::directories().data = velmo::testing::build_data_directory();
   }
 };
 
