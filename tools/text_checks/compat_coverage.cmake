@@ -15,3 +15,6 @@ add_test(NAME text_coverage_comptasp
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(text_coverage_compahse text_coverage_compasum text_coverage_comptasp
                      PROPERTIES LABELS core)
+
+velmo_add_test(NAME tools_compat_coverage_test SOURCES tests/compat_coverage_test.cpp
+               LIBS velmo_text_checks_lib)

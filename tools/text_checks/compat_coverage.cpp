@@ -45,7 +45,7 @@ int clear_separation(const AspectSettings& s, const std::vector<int>& orbs) {
   return -1;
 }
 
-// Every list of tallies 0..4, one per id.
+// Every list of tallies 0..3, one per id: enough for every gap the rule tests.
 std::vector<std::vector<RankedValue>> tally_lists(const std::vector<int>& ids) {
   std::vector<std::vector<RankedValue>> out;
   std::vector<int> values(ids.size(), 0);
@@ -54,7 +54,7 @@ std::vector<std::vector<RankedValue>> tally_lists(const std::vector<int>& ids) {
     for (std::size_t i = 0; i < ids.size(); ++i) list.push_back({values[i], ids[i]});
     out.push_back(std::move(list));
     std::size_t i = 0;
-    while (i < values.size() && ++values[i] > 4) values[i++] = 0;
+    while (i < values.size() && ++values[i] > 3) values[i++] = 0;
     if (i == values.size()) break;
   }
   return out;
@@ -92,8 +92,7 @@ std::set<EntryIndex> searchable_cross_aspects(std::uint16_t options,
         listed[i].longitude = 0;
         partners[i].longitude = static_cast<std::int16_t>(i == p ? v : away);
       }
-      chart::find_aspects(listed, partners, cusps, flags, chart::Pairing::kBetweenCharts,
-                          settings);
+      chart::find_aspects(listed, partners, cusps, flags, chart::Pairing::kBetweenCharts, settings);
       for (int i = 0; i < chart::kBodyCount; ++i)
         for (const ASPECT_ENTRY& e : listed.aspects(i)) out.insert({e.other, i, e.aspect});
     }

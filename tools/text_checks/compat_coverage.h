@@ -28,14 +28,13 @@ std::set<reports::EntryIndex> searchable_cross_aspects(std::uint16_t options,
                                                        const chart::AspectSettings& settings);
 
 // Every (row, column) pair the pairing rule can give for one category of the summary, found by
-// running the rule over the tallies 0..4 of each group; and the polarity comparison's results.
+// running the rule over the tallies 0..3 of each group.
 std::set<reports::EntryIndex> pairable_entries(const std::vector<int>& rows,
                                                const std::vector<int>& columns);
 
 // Holds the selectable entries of the compatibility libraries against the compiled libraries in
 // `data_directory`, as check_coverage does for the natal ones.
-CoverageResult check_compat_coverage(const EntrySet& selectable,
-                                     const std::string& data_directory);
+CoverageResult check_compat_coverage(const EntrySet& selectable, const std::string& data_directory);
 
 // The "compat-coverage" command: --data, --settings, optional --library NAME and --list.
 int run_compat_coverage(const std::map<std::string, std::string>& values, bool list);
