@@ -1,6 +1,7 @@
 # The compatibility texts' coverage: every entry the compatibility report can select under the
-# shipped "Compat" options and the compatibility orb record. The cross-aspect library is its own
-# test so that the house and summary texts are held to account on their own.
+# shipped "Compat" options and the orb records that pair two charts (compatibility and transits).
+# The cross-aspect library is its own test, so that the house and summary texts are held to
+# account on their own.
 add_test(NAME text_coverage_compahse
          COMMAND velmo_text_checks compat-coverage --data ${VELMO_DATA_OUT}
                  --settings ${PROJECT_SOURCE_DIR}/data/settings/VELMOW.INI --library COMPAHSE

@@ -213,28 +213,34 @@ int run_compat_coverage(const std::map<std::string, std::string>& values, bool l
   shell::read_chart_options(ini, options);
   const std::uint16_t word = options[shell::kOptCompat].flags;
 
-  chart::AspectSettings aspects = chart::default_aspect_settings();
+  // Both records that pair two charts, the compatibility record and the transit record, so that
+  // the texts stay covered whichever of them a user's orbs follow.
   const std::string orb_path = platform::join_path(data->second, chart::kOrbFileName);
-  if (!chart::load_orb_record_from(orb_path, chart::kCompatOrbRecord, aspects)) {
-    std::fprintf(stderr, "velmo_text_checks: cannot read the compatibility orb record of %s\n",
-                 orb_path.c_str());
-    return 2;
-  }
-
-  // The shipped word, and again with extended aspects and the Vertex and East Point, which the
-  // user can turn on.
+  std::string records;
   EntrySet selectable;
   const std::uint16_t extended =
       static_cast<std::uint16_t>(word | chart::kOptExtendedAspects | chart::kOptVertex);
-  add_compat_entries(word, aspects, selectable);
-  add_compat_entries(extended, aspects, selectable);
+  for (int record : {chart::kCompatOrbRecord, chart::kTransitOrbRecord}) {
+    chart::AspectSettings aspects = chart::default_aspect_settings();
+    if (!chart::load_orb_record_from(orb_path, record, aspects)) {
+      std::fprintf(stderr, "velmo_text_checks: cannot read orb record %d of %s\n", record,
+                   orb_path.c_str());
+      return 2;
+    }
+    records += (records.empty() ? "" : ", ") + std::to_string(record) + " (" +
+               std::to_string(aspects.active_count) + " aspects enabled)";
+    // The shipped word, and again with extended aspects and the Vertex and East Point, which
+    // the user can turn on.
+    add_compat_entries(word, aspects, selectable);
+    add_compat_entries(extended, aspects, selectable);
+  }
   if (!only.empty())
     for (auto it = selectable.begin(); it != selectable.end();)
       it = it->first == only ? std::next(it) : selectable.erase(it);
 
   const CoverageResult result = check_compat_coverage(selectable, data->second);
-  std::printf("compatibility option words: %d, %d; orb record %d: %d aspects enabled\n", word,
-              extended, chart::kCompatOrbRecord, aspects.active_count);
+  std::printf("compatibility option words: %d, %d; orb records %s\n", word, extended,
+              records.c_str());
   std::map<std::string, std::pair<int, int>> counts;  // library -> (selectable, without text)
   int without = 0;
   for (const EntryStatus& e : result.entries) {

@@ -1,5 +1,5 @@
 // Which interpretation entries the compatibility report can call for under given chart options
-// and the compatibility orb record, and how the compiled libraries cover them.
+// and an orb record, and how the compiled libraries cover them.
 #pragma once
 
 #include <cstdint>
