@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "app/chart/body_fields.h"
@@ -101,31 +103,37 @@ std::set<EntryIndex> searchable_cross_aspects(std::uint16_t options,
 
 std::set<EntryIndex> pairable_entries(const std::vector<int>& rows,
                                       const std::vector<int>& columns) {
-  std::set<EntryIndex> out;
+  // The answer depends on the ids only, and the check asks for it once per option word and orb
+  // record: keep it.
+  static std::map<std::pair<std::vector<int>, std::vector<int>>, std::set<EntryIndex>> known;
+  auto [it, fresh] = known.try_emplace({rows, columns});
+  if (!fresh) return it->second;
   const auto row_lists = tally_lists(rows);
   const auto column_lists = tally_lists(columns);
   for (const auto& r : row_lists)
     for (const auto& c : column_lists)
-      for (const auto& [row, column] : reports::pairing(r, c)) out.insert({row, column, 0});
-  return out;
+      for (const auto& [row, column] : reports::pairing(r, c)) it->second.insert({row, column, 0});
+  return it->second;
 }
 
-void add_compat_entries(std::uint16_t options, const AspectSettings& settings, EntrySet& out) {
+void add_compat_entries(std::uint16_t options, const AspectSettings& settings, EntrySet& out,
+                        const std::string& only) {
   if (!has(options, chart::kOptPrintText)) return;
+  auto wanted = [&](const char* library) { return only.empty() || only == library; };
   const bool houses = has(options, chart::kOptHouses);
   const int last_body = has(options, chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
 
-  if (houses) {
+  if (houses && wanted("COMPAHSE")) {
     // The report writes a house paragraph for every body of the section, the angles included.
     auto& in_house = out["COMPAHSE"];
     for (int b = 0; b <= last_body; ++b)
       for (int h = 1; h <= 12; ++h) in_house.insert({h - 1, b, 0});
   }
-  if (has(options, chart::kOptAspects)) {
+  if (has(options, chart::kOptAspects) && wanted("COMPTASP")) {
     auto found = searchable_cross_aspects(options, settings);
     out["COMPTASP"].insert(found.begin(), found.end());
   }
-  if (has(options, chart::kOptSummary)) {
+  if (has(options, chart::kOptSummary) && wanted("COMPASUM")) {
     auto& summary = out["COMPASUM"];
     // The ten planets are each in a positive or a negative sign.
     for (int p1 = 0; p1 <= 10; ++p1)
@@ -231,12 +239,9 @@ int run_compat_coverage(const std::map<std::string, std::string>& values, bool l
                std::to_string(aspects.active_count) + " aspects enabled)";
     // The shipped word, and again with extended aspects and the Vertex and East Point, which
     // the user can turn on.
-    add_compat_entries(word, aspects, selectable);
-    add_compat_entries(extended, aspects, selectable);
+    add_compat_entries(word, aspects, selectable, only);
+    add_compat_entries(extended, aspects, selectable, only);
   }
-  if (!only.empty())
-    for (auto it = selectable.begin(); it != selectable.end();)
-      it = it->first == only ? std::next(it) : selectable.erase(it);
 
   const CoverageResult result = check_compat_coverage(selectable, data->second);
   std::printf("compatibility option words: %d, %d; orb records %s\n", word, extended,

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/chart/aspects.h"
 #include "tools/text_checks/natal_coverage.h"
@@ -17,9 +18,9 @@ inline constexpr const char* kCompatLibraries[3] = {"COMPAHSE", "COMPTASP", "COM
 // Every entry the compatibility report can select for option word `options` under `settings`:
 // each listed body in each of the partner's houses (COMPAHSE), every (partner's point, body,
 // aspect) the search between two charts can append (COMPTASP) and the summary's pairs and
-// polarity comparisons (COMPASUM). Adds to `out`.
-void add_compat_entries(std::uint16_t options, const chart::AspectSettings& settings,
-                        EntrySet& out);
+// polarity comparisons (COMPASUM). Adds to `out`; with `only`, that library's entries alone.
+void add_compat_entries(std::uint16_t options, const chart::AspectSettings& settings, EntrySet& out,
+                        const std::string& only = "");
 
 // The (partner's point, this person's body, aspect) entries that the search between two charts
 // appends for some pair of charts, found by running the search over placements that realise each

@@ -35,8 +35,9 @@ TEST(CompatEntries, WithoutPrintTextNothing) {
 
 TEST(CompatEntries, EveryBodyInEveryHouseTheVertexAndEastPointOnlyWhenChosen) {
   EntrySet plain, vertex;
-  add_compat_entries(kCompatShipped, compat_settings(), plain);
-  add_compat_entries(kCompatShipped | chart::kOptVertex, compat_settings(), vertex);
+  add_compat_entries(kCompatShipped, compat_settings(), plain, "COMPAHSE");
+  add_compat_entries(kCompatShipped | chart::kOptVertex, compat_settings(), vertex, "COMPAHSE");
+  EXPECT_EQ(plain.size(), 1u) << "only the library asked for";
   // The angles are bodies of the section too: they get a house paragraph here.
   EXPECT_EQ(plain["COMPAHSE"].size(), 16u * 12u);
   EXPECT_TRUE(plain["COMPAHSE"].count({0, chart::kAscendant, 0}));
