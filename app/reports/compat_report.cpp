@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/chart/body_fields.h"
 #include "app/reports/body_contexts.h"
 #include "app/reports/report_contexts.h"
 #include "app/reports/report_settings.h"
@@ -33,8 +34,10 @@ class CompatWriter {
     result_ = result_of(write_template(out_, tables_, k, ctx, ansi_));
     return result_ == kReportWritten;
   }
-  // One person's section: the heading and the body groups of that person's bodies.
-  bool section(const chart::ChartBodies& bodies, const std::string& self, const std::string& other);
+  // One person's section: the heading and the body groups of that person's bodies, placed in
+  // the houses of `other_cusps` (the partner's chart).
+  bool section(const chart::ChartBodies& bodies, const chart::CuspTable& other_cusps,
+               const std::string& self, const std::string& other);
   bool cusp_table(const chart::CuspTable& cusps, const std::string& self, const std::string& other);
   void close_libraries() {
     text_libraries().close(houses_);
@@ -59,9 +62,12 @@ class CompatWriter {
   int result_ = kReportWritten;
 };
 
-bool CompatWriter::section(const chart::ChartBodies& bodies, const std::string& self,
-                           const std::string& other) {
+bool CompatWriter::section(const chart::ChartBodies& bodies, const chart::CuspTable& other_cusps,
+                           const std::string& self, const std::string& other) {
   if (!key(12, title_line_context(self, other, a_.type_text))) return false;
+  // A body's own record says whether its sign is intercepted in its own chart; the line speaks of
+  // the partner's houses, so the partner's intercepted signs are the ones meant.
+  const auto intercepted = chart::intercepted_signs(other_cusps, a_.house_system);
   const int last = option(chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
   for (int i = 0; i <= last; ++i) {
     if (report_cancelled(a_.progress)) {
@@ -70,7 +76,11 @@ bool CompatWriter::section(const chart::ChartBodies& bodies, const std::string& 
     }
     const AS_INF& r = bodies[i];
     if (option(chart::kOptHouses)) {
-      if (!key(26, body_in_house_context(i, r, self, other))) return false;
+      AS_INF in_other = r;
+      in_other.intercepted = r.sign >= 0 && r.sign < 12
+                                 ? intercepted[static_cast<std::size_t>(r.sign)]
+                                 : static_cast<std::int16_t>(0);
+      if (!key(26, body_in_house_context(i, in_other, self, other))) return false;
       if (text_) text_libraries().copy_entry(r.house - 1, i, 0, houses_, out_);
     }
     const auto list = bodies.aspects(i);
@@ -127,7 +137,7 @@ int CompatWriter::run() {
   for (int k : {26, 11, 10})
     if (!report_string(tables_.report, tables_.global, k)) return end(kReportMissingKey);
 
-  if (!section(c_.bodies, one, two)) return failed();
+  if (!section(c_.bodies, c_.second_cusps, one, two)) return failed();
   if (cancelled_) return end(kReportWritten);
   if (option(chart::kOptHouses) && !cusp_table(c_.cusps, one, two)) return failed();
 
@@ -137,7 +147,7 @@ int CompatWriter::run() {
     return end(result_of(r));
   if (const StepResult r = write_person_words(out_, tables_, 2, *a_.first); r != StepResult::kOk)
     return end(result_of(r));
-  if (!section(c_.second_bodies, two, one)) return failed();
+  if (!section(c_.second_bodies, c_.cusps, two, one)) return failed();
   if (cancelled_) return end(kReportWritten);
   close_libraries();
   if (option(chart::kOptHouses) && !cusp_table(c_.second_cusps, two, one)) return failed();

@@ -2,6 +2,8 @@
 // listing writers use to see what is still to be written.
 //
 //   velmo_text_checks coverage --data DATA_FOLDER --settings VELMOW.INI [--list] [--library NAME]
+//   velmo_text_checks compat-coverage --data DATA_FOLDER --settings VELMOW.INI [--list]
+//                                     [--library NAME]
 //   velmo_text_checks repeats --sources data/text [--accepted FILE] [--min-words N]
 //   velmo_text_checks spelling --sources data/text --accepted FILE --hunspell PROGRAM
 //                              --dictionary PATH
@@ -20,6 +22,7 @@
 #include "app/shell/chart_options.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "tools/text_checks/compat_coverage.h"
 #include "tools/text_checks/natal_coverage.h"
 #include "tools/text_checks/repeated_sentences.h"
 #include "tools/text_checks/source_entries.h"
@@ -34,6 +37,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: velmo_text_checks coverage --data DATA_FOLDER --settings VELMOW.INI "
                "[--list] [--library NAME]\n"
+               "       velmo_text_checks compat-coverage --data DATA_FOLDER --settings "
+               "VELMOW.INI [--list] [--library NAME]\n"
                "       velmo_text_checks repeats --sources TEXT_FOLDER [--accepted FILE] "
                "[--min-words N]\n"
                "       velmo_text_checks spelling --sources TEXT_FOLDER --accepted FILE "
@@ -227,6 +232,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, args)) return usage();
   const std::string check = argv[1];
   if (check == "coverage") return run_coverage(args);
+  if (check == "compat-coverage") return run_compat_coverage(args.values, args.list);
   if (check == "repeats") return run_repeats(args);
   if (check == "spelling") return run_spelling(args);
   return usage();

@@ -152,6 +152,41 @@ TEST_F(CompatReport, TwoSectionsWithThePersonWordsSwapped) {
   EXPECT_GT(second_cusps, second);
 }
 
+// Person 1's chart skips Leo and Aquarius (no cusp in them); person 2's has a cusp in every
+// sign. A body's line speaks of the partner's houses, so only person 2's Leo Sun, in person 1's
+// houses, is in an intercepted sign, whatever each body's own chart says.
+TEST_F(CompatReport, InterceptionIsThatOfThePartnersChart) {
+  fx::Table t = fx::compat_table();
+  for (auto& [k, text] : t)
+    if (k == 26) text = "$1 in $9's house $2$6| intercepted||\n";
+  fx::write_table(dir_, "COMPAT", t);
+  constexpr int kSigns[13] = {0, 0, 1, 2, 3, 5, 5, 6, 7, 8, 9, 11, 11};
+  for (int k = 0; k <= 12; ++k)
+    chart_.cusps[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(kSigns[k] * 1800 + 300);
+  for (chart::ChartBodies* bodies : {&chart_.bodies, &chart_.second_bodies}) {
+    AS_INF& sun = (*bodies)[chart::kSun];
+    sun.longitude = 4 * 1800 + 600;  // 10 Leo
+    chart::set_position_fields(sun);
+    sun.house = 5;
+    sun.intercepted = bodies == &chart_.bodies ? 1 : 0;  // as each person's own chart has it
+  }
+  const std::string r = report(kHouses);
+  EXPECT_NE(r.find("Sun in Bob~ Ray's house 5\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("Sun in Ann~ Lee's house 5 intercepted\n"), std::string::npos) << r;
+  // With equal houses no sign is intercepted.
+  MemoryReportStream out;
+  CompatReportArgs a;
+  a.chart = &chart_;
+  a.first = &first_;
+  a.second = &second_;
+  a.type_text = "Compat";
+  a.options = kHouses;
+  a.house_system = 0;
+  a.block_flags = 4;
+  write_compat_report(out, a);
+  EXPECT_EQ(out.bytes().find("intercepted"), std::string::npos);
+}
+
 TEST_F(CompatReport, AspectParagraphsOnlyWhenTheirLibraryIsInstalled) {
   std::remove(platform::join_path(dir_, "COMPTASP.TXT").c_str());
   const std::string r = report(kText | kHouses | kAspects);
