@@ -155,7 +155,7 @@ FileListWindow::Columns FileListWindow::columns() const {
   const int type_width = fm.horizontalAdvance(QStringLiteral("CompTran-Gra")) + 18;
   c.end = std::max(width() - 4, c.name + 260 + file_width + type_width);
   const int room = c.end - c.name - file_width - type_width;
-  c.comments = c.name + room * 45 / 100;
+  c.comments = c.name + room * 55 / 100;
   c.file = c.name + room;
   c.type = c.file + file_width;
   return c;
