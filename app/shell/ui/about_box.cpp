@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "app/shell/ui/app_icon.h"
@@ -32,6 +34,9 @@ QString installed_text(const char* relative) {
 QPlainTextEdit* text_page(const QString& text, QWidget* parent) {
   auto* t = new QPlainTextEdit(text, parent);
   t->setReadOnly(true);
+  // The licences are laid out in fixed columns.
+  t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  t->setLineWrapMode(QPlainTextEdit::NoWrap);
   t->setObjectName(QStringLiteral("licence"));
   return t;
 }
@@ -62,12 +67,16 @@ void show_about_box(QWidget* parent) {
   layout->addLayout(top);
   auto* tabs = new QTabWidget(&d);
   tabs->addTab(text_page(installed_text("fonts/LICENSE-VlmGlyphs.txt"), &d), QObject::tr("&Glyph font"));
-  tabs->addTab(text_page(installed_text("licences/ATLAS.md"), &d), QObject::tr("&Atlas data"));
+  auto* atlas = new QTextBrowser(&d);
+  atlas->setObjectName(QStringLiteral("licence"));
+  atlas->setOpenExternalLinks(true);
+  atlas->setMarkdown(installed_text("licences/ATLAS.md"));
+  tabs->addTab(atlas, QObject::tr("&Atlas data"));
   layout->addWidget(tabs, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
   layout->addWidget(buttons);
-  d.resize(640, 520);
+  d.resize(760, 560);
   d.exec();
 }
 

@@ -8,6 +8,15 @@
 
 #include "app/files/file_list_entry.h"
 
+// The icons live in velmo_ui, a static library: its resources must be registered by hand.
+static void load_resources() {
+  static const bool loaded = [] {
+    Q_INIT_RESOURCE(velmow);
+    return true;
+  }();
+  (void)loaded;
+}
+
 namespace velmo::shell::ui {
 namespace {
 
@@ -26,6 +35,7 @@ QIcon icon_from_svg(const QByteArray& svg) {
 }
 
 QByteArray resource(const char* name) {
+  load_resources();
   QFile f(QString::fromLatin1(name));
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,7 +53,9 @@ bool run_directory_dialog(QWidget* parent) {
     });
     row->addWidget(f.edit, 1);
     row->addWidget(browse);
-    form->addRow(QString::fromLatin1(f.label), row);
+    auto* label = new QLabel(QString::fromLatin1(f.label), &d);
+    label->setBuddy(f.edit);
+    form->addRow(label, row);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);

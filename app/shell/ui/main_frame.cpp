@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <cerrno>
@@ -73,7 +74,11 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
   bind_subsystem_commands(*this);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { update_window_menu(); });
   statusBar()->showMessage(tr("Ready"));
-  resize(1100, 760);
+  // A comfortable size that still fits a small or highly scaled screen.
+  QSize size(1100, 760);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  resize(size);
 }
 
 MainFrame::~MainFrame() {
@@ -505,7 +510,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange && isVisible()) {
+  if (event->type() == QEvent::WindowStateChange && isVisible() && !isMinimized()) {
     platform::IniFile settings(platform::settings_file_path());
     settings.write_string("Windows", "MDIMax", isMaximized() ? "1" : "0");
   }

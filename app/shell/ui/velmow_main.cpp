@@ -8,7 +8,9 @@
 #include "app/shell/ui/desktop_startup.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/qt_message_sink.h"
+#include "platform/ini_file.h"
 #include "platform/message_sink.h"
+#include "platform/paths.h"
 
 int main(int argc, char** argv) {
   // Fractional scale factors as the desktop sets them, so text and wheels stay sharp.
@@ -30,7 +32,10 @@ int main(int argc, char** argv) {
   {
     velmo::shell::ui::MainFrame frame;
     sink.set_parent(&frame);
-    frame.show();
+    // The frame opens as the user left it: maximised when "MDIMax" says so.
+    const velmo::platform::IniFile settings(velmo::platform::settings_file_path());
+    if (settings.get_int("Windows", "MDIMax", 0) != 0) frame.showMaximized();
+    else frame.show();
     frame.open_file_list();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
