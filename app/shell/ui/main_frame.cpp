@@ -4,6 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -20,6 +25,7 @@
 #include "app/files/ui/file_list_model.h"
 #include "app/files/ui/file_list_window.h"
 #include "app/reports/chart_file_header.h"
+#include "app/reports/text_library.h"
 #include "app/shell/directories.h"
 #include "app/shell/startup.h"
 #include "app/shell/ui/about_box.h"
@@ -71,6 +77,8 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
   };
   commands_->action(kCmdAllChecked)->setChecked(all_checked_);
   bind_frame_commands();
+  files::ui::QtChartFileDialogs::help() = [this](int context) { show_help(context); };
+  qApp->installEventFilter(this);
   bind_subsystem_commands(*this);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { update_window_menu(); });
   statusBar()->showMessage(tr("Ready"));
@@ -82,6 +90,8 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainFrame::~MainFrame() {
+  qApp->removeEventFilter(this);
+  if (g_frame == this) files::ui::QtChartFileDialogs::help() = nullptr;
   closing_ = true;  // the children go after this body: their windows are not "closed" by the user
   if (g_frame == this) g_frame = nullptr;
 }
@@ -114,11 +124,7 @@ void MainFrame::bind_frame_commands() {
   c.bind(kCmdCopy, edit(&FileListWindow::copy));
   c.bind(kCmdPaste, edit(&FileListWindow::paste));
   c.bind(kCmdDelete, edit(&FileListWindow::remove));
-  c.bind(kCmdArrange, [this] {
-    // Minimised windows are lined up along the bottom, the rest left where they are.
-    mdi_->tileSubWindows();
-    mdi_->cascadeSubWindows();
-  });
+  c.bind(kCmdArrange, [this] { arrange_icons(); });
   c.bind(kCmdCascade, [this] { mdi_->cascadeSubWindows(); });
   c.bind(kCmdTile, [this] { mdi_->tileSubWindows(); });
   c.bind(kCmdReopenText, [this] { reopen_list(files::kKindReports); });
@@ -131,6 +137,51 @@ void MainFrame::bind_frame_commands() {
   c.bind(kCmdEditEntry, [this] { edit_entry(); });
   c.bind(kCmdSortList, [this] { sort_list(); });
   c.bind(kCmdAbout, [this] { show_about_box(this); });
+}
+
+void MainFrame::show_help(int context) {
+  if (help) return help(context);
+  not_available("Help");
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
+      static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+    return QMainWindow::eventFilter(watched, event);
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    // Help on the item the user is pointing at.
+    menu->close();
+    if (QMenu* bar_menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) bar_menu->close();
+    const int context = commands_->help_context();
+    QTimer::singleShot(0, this, [this, context] { show_help(context); });
+    return true;
+  }
+  if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+      if (QPushButton* b = box->button(QDialogButtonBox::Help)) {
+        b->click();
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::arrange_icons() {
+  // Minimised windows are lined up along the bottom, left to right; the others stay put.
+  int x = 0;
+  int row = 0;
+  const QSize area = mdi_->viewport()->size();
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!w->isMinimized()) continue;
+    const QSize s = w->size();
+    if (x > 0 && x + s.width() > area.width()) {
+      x = 0;
+      ++row;
+    }
+    w->move(x, area.height() - (row + 1) * s.height());
+    x += s.width();
+  }
 }
 
 void MainFrame::set_all_checked(bool on) {
@@ -506,6 +557,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
   }
   closing_ = true;
   pump_messages();
+  reports::text_libraries().release_all();
   event->accept();
 }
 

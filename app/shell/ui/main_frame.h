@@ -84,11 +84,17 @@ class MainFrame : public QMainWindow {
   void process_arguments(const QStringList& arguments);
   void carry_out(const CommandLine& command);
 
+  // Help by context number (the help window binds `help`; until then the not-available box).
+  // F1 in a menu asks for the item last highlighted, F1 in a dialog presses its Help button.
+  std::function<void(int context)> help;
+  void show_help(int context);
+
   // Acts on a file named outside the list (command line, "open with").
   void view_file(const std::string& path, bool graphic, const files::FILE_LIST_ENTRY* entry);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -96,6 +102,7 @@ class MainFrame : public QMainWindow {
   void open_list_window(int kind);
   void list_window_closed(int kind);
   void update_window_menu();
+  void arrange_icons();
   // The File menu's list commands; `with_list` false gives "Select Files From File List First!".
   files::ui::FileListWindow* list_for_command();
   void view_entry(int slot);

@@ -9,11 +9,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <set>
 
 #include "app/files/ui/file_list_model.h"
+#include "app/files/chart_file_list.h"
 #include "app/files/ui/file_list_window.h"
 #include "app/shell/directories.h"
 #include "app/shell/startup.h"
@@ -113,6 +116,31 @@ TEST_F(MainFrameTest, ClosingBothListWindowsLeavesBothReopenItemsAndReopeningRem
   EXPECT_EQ(frame_->text_list(), nullptr);
   EXPECT_FALSE(in_window_menu(kCmdReopenGraphic));
   EXPECT_TRUE(in_window_menu(kCmdReopenText));
+}
+
+TEST_F(MainFrameTest, ADamagedFileListIsReportedAndWhatCouldBeReadIsShown) {
+  add_charts(2);
+  auto& list = frame_->file_list().list();
+  ASSERT_TRUE(list.save());
+  list.free_list();
+  // The count says four entries, the file holds three and a half.
+  const std::string path = list.path();
+  auto read = platform::read_file(path);
+  ASSERT_TRUE(read);
+  auto bytes = *read;
+  bytes.resize(2 + 3 * 126 + 60);
+  const std::string damaged(bytes.begin(), bytes.end());
+  ASSERT_TRUE(platform::write_file_atomic(path, damaged));
+  frame_ = std::make_unique<MainFrame>();
+  frame_->show();
+  frame_->open_file_list();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "ERROR!!");
+  EXPECT_NE(boxes()[0].text.find("NVLMFIL.LST"), std::string::npos);
+  EXPECT_EQ(frame_->text_list()->rows() + frame_->graphic_list()->rows(), 3);
+  auto now = platform::read_file(path);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(std::string(now->begin(), now->end()), damaged);
 }
 
 TEST_F(MainFrameTest, FileCommandsWithoutAListWindowAskForAFileFromTheList) {
@@ -294,6 +322,32 @@ TEST_F(MainFrameTest, ASessionFileNamedOnTheCommandLineIsLoaded) {
   ASSERT_EQ(save_session(s, path), 0);
   frame_->process_arguments({QString::fromStdString(path)});
   EXPECT_EQ(session().persons[0].name, "Commandline Person");
+}
+
+TEST_F(MainFrameTest, F1InADialogPressesItsHelpButtonAndMenusRecordTheirHelpContext) {
+  std::vector<int> contexts;
+  frame_->help = [&](int context) { contexts.push_back(context); };
+  files::FILE_LIST_ENTRY entry;
+  entry.chart_type = 1;
+  entry.name = "Someone";
+  entry.file_name = "NATAL0.OUT";
+  QTimer::singleShot(50, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Edit Name For Chart in File List.");
+    QTest::keyClick(dialog, Qt::Key_F1);
+    dialog->close();
+  });
+  EXPECT_FALSE(frame_->file_dialogs().edit_entry(entry));
+  EXPECT_EQ(contexts, std::vector<int>{1203});
+
+  frame_->commands().action(kCmdSortList)->hover();
+  EXPECT_EQ(frame_->commands().help_context(), kCmdSortList);
+  // Without a help window bound the box says so, rather than nothing happening.
+  frame_->help = nullptr;
+  frame_->show_help(kCmdSortList);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("not available yet"), std::string::npos);
 }
 
 // The old accelerator table, and the keys added where it leaves them free.
