@@ -93,6 +93,10 @@ MainFrame::~MainFrame() {
   qApp->removeEventFilter(this);
   if (g_frame == this) files::ui::QtChartFileDialogs::help() = nullptr;
   closing_ = true;  // the children go after this body: their windows are not "closed" by the user
+  // Nothing of the children may call back into the frame once this body has run.
+  mdi_->disconnect(this);
+  for (QMdiSubWindow* w : mdi_->subWindowList()) w->disconnect(this);
+  delete mdi_;
   if (g_frame == this) g_frame = nullptr;
 }
 

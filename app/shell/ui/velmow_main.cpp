@@ -12,6 +12,12 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
+// Read only by LeakSanitizer (the sanitizer build): D-Bus and fontconfig keep caches for the
+// life of the process, which it would count as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   // Fractional scale factors as the desktop sets them, so text and wheels stay sharp.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(

@@ -18,6 +18,11 @@
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
+// fontconfig keeps its caches until the process ends; LeakSanitizer would count them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace velmo::files::ui {
 namespace {
 
