@@ -39,9 +39,9 @@ ProgressBox::ProgressBox(QWidget* parent, std::string_view first_message) : QDia
   layout->addWidget(buttons, 0, Qt::AlignCenter);
   cancel_flag() = false;
   if (parent) {
-    // The wait cursor over the frame; the box itself keeps the arrow so Cancel can be clicked.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cursor_set_ = true;
+    // The wait cursor over the frame; the box keeps the arrow so that Cancel can be clicked.
+    parent_ = parent;
+    parent->setCursor(Qt::WaitCursor);
   }
   show_text(QString::fromStdString(platform::ansi_to_utf8(first_message)));
   show();
@@ -50,7 +50,7 @@ ProgressBox::ProgressBox(QWidget* parent, std::string_view first_message) : QDia
 }
 
 ProgressBox::~ProgressBox() {
-  if (cursor_set_) QApplication::restoreOverrideCursor();
+  if (parent_) parent_->unsetCursor();
 }
 
 void ProgressBox::show_text(const QString& text) {

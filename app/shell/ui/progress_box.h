@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <functional>
 #include <string_view>
@@ -50,7 +51,7 @@ class ProgressBox : public QDialog, public platform::Progress {
   QLabel* text_;
   QPushButton* cancel_;
   QElapsedTimer shown_;
-  bool cursor_set_ = false;
+  QPointer<QWidget> parent_;
 };
 
 }  // namespace velmo::shell::ui
