@@ -115,8 +115,14 @@ KillAnswer QtChartFileDialogs::confirm_kill(const FILE_LIST_ENTRY& entry, bool c
   buttons->addButton(QDialogButtonBox::Cancel);
   add_help(buttons, kHelpFileKill);
   int button = kButtonCancel;
-  QObject::connect(ok, &QPushButton::clicked, &d, [&] { button = kButtonOk; d.accept(); });
-  QObject::connect(no, &QPushButton::clicked, &d, [&] { button = kButtonNo; d.accept(); });
+  QObject::connect(ok, &QPushButton::clicked, &d, [&] {
+    button = kButtonOk;
+    d.accept();
+  });
+  QObject::connect(no, &QPushButton::clicked, &d, [&] {
+    button = kButtonNo;
+    d.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   ok->setDefault(true);
   auto* layout = new QVBoxLayout(&d);
@@ -144,8 +150,14 @@ int QtChartFileDialogs::quit_question() {
   buttons->addButton(QDialogButtonBox::Cancel);
   add_help(buttons, kHelpQuit);
   int button = kButtonCancel;
-  QObject::connect(yes, &QPushButton::clicked, &d, [&] { button = kButtonOk; d.accept(); });
-  QObject::connect(no, &QPushButton::clicked, &d, [&] { button = kButtonNo; d.accept(); });
+  QObject::connect(yes, &QPushButton::clicked, &d, [&] {
+    button = kButtonOk;
+    d.accept();
+  });
+  QObject::connect(no, &QPushButton::clicked, &d, [&] {
+    button = kButtonNo;
+    d.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   yes->setDefault(true);
   yes->setFocus();

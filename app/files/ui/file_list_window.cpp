@@ -111,8 +111,7 @@ class ListHeader : public QWidget {
 
 FileListWindow::FileListWindow(FileListModel& model, int kind, QWidget* parent)
     : QAbstractScrollArea(parent), model_(model), kind_(kind) {
-  setObjectName(kind == kKindGraphics ? QStringLiteral("graphicList")
-                                      : QStringLiteral("textList"));
+  setObjectName(kind == kKindGraphics ? QStringLiteral("graphicList") : QStringLiteral("textList"));
   setWindowTitle(caption_of(kind));
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,20 +127,26 @@ QString FileListWindow::caption_of(int kind) {
   return kind == kKindGraphics ? QStringLiteral("VELMO Graphics") : QStringLiteral("VELMO Reports");
 }
 
-int FileListWindow::rows() const { return model_.list().count(kind_); }
+int FileListWindow::rows() const {
+  return model_.list().count(kind_);
+}
 
 int FileListWindow::row_height() const {
   // Two and a third text lines and two pixels, as the rows always were.
   return fontMetrics().height() * 7 / 3 + 2;
 }
 
-int FileListWindow::header_height() const { return fontMetrics().height() + 8; }
+int FileListWindow::header_height() const {
+  return fontMetrics().height() + 8;
+}
 
 int FileListWindow::rows_visible() const {
   return std::max(1, viewport()->height() / row_height());
 }
 
-int FileListWindow::top_row() const { return verticalScrollBar()->value(); }
+int FileListWindow::top_row() const {
+  return verticalScrollBar()->value();
+}
 
 FileListWindow::Columns FileListWindow::columns() const {
   Columns c;
@@ -186,8 +191,10 @@ void FileListWindow::refresh() {
 
 void FileListWindow::follow_caret() {
   QScrollBar* bar = verticalScrollBar();
-  if (caret_ < bar->value()) bar->setValue(caret_);
-  else if (caret_ >= bar->value() + rows_visible()) bar->setValue(caret_ - rows_visible() + 1);
+  if (caret_ < bar->value())
+    bar->setValue(caret_);
+  else if (caret_ >= bar->value() + rows_visible())
+    bar->setValue(caret_ - rows_visible() + 1);
 }
 
 void FileListWindow::set_caret(int row) {
@@ -208,7 +215,9 @@ void FileListWindow::resizeEvent(QResizeEvent* event) {
   refresh();
 }
 
-void FileListWindow::scrollContentsBy(int, int) { viewport()->update(); }
+void FileListWindow::scrollContentsBy(int, int) {
+  viewport()->update();
+}
 
 void FileListWindow::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
@@ -253,8 +262,10 @@ void FileListWindow::paintEvent(QPaintEvent*) {
       p.fillRect(r, pal.color(QPalette::AlternateBase));
     }
     const QRectF picture(c.icon, r.top() + rh * 0.15, rh * 0.7, rh * 0.7);
-    if (is_graphic_type(e->chart_type)) draw_graphic_picture(p, picture, pal);
-    else draw_report_picture(p, picture, pal);
+    if (is_graphic_type(e->chart_type))
+      draw_graphic_picture(p, picture, pal);
+    else
+      draw_report_picture(p, picture, pal);
 
     QStyleOptionButton box;
     const int iw = style()->pixelMetric(QStyle::PM_IndicatorWidth);
@@ -269,7 +280,8 @@ void FileListWindow::paintEvent(QPaintEvent*) {
       p.setFont(f);
       const QRect area(x0, r.top() + 2, x1 - x0 - 8, rh - 4);
       QString shown = text;
-      if (!(flags & Qt::TextWordWrap)) shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width());
+      if (!(flags & Qt::TextWordWrap))
+        shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width());
       p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | flags, shown);
     };
     cell(c.name, c.comments, ansi(e->name), bold, 0);
@@ -277,8 +289,10 @@ void FileListWindow::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(regular);
     const QString comments = ansi(e->comments);
     const int room = c.file - c.comments - 8;
-    if (fm.horizontalAdvance(comments) <= room) cell(c.comments, c.file, comments, regular, 0);
-    else cell(c.comments, c.file, comments, regular, Qt::TextWordWrap);
+    if (fm.horizontalAdvance(comments) <= room)
+      cell(c.comments, c.file, comments, regular, 0);
+    else
+      cell(c.comments, c.file, comments, regular, Qt::TextWordWrap);
     cell(c.file, c.type, ansi(e->file_name), regular, 0);
     cell(c.type, c.end, QString::fromLatin1(chart_type_name(e->chart_type)), regular, 0);
   }
@@ -286,8 +300,9 @@ void FileListWindow::paintEvent(QPaintEvent*) {
     p.setPen(pal.color(QPalette::PlaceholderText));
     p.setFont(regular);
     p.drawText(viewport()->rect().adjusted(0, rh / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-               kind_ == kKindGraphics ? tr("No graphic files yet: compile a chart from the Chart menu.")
-                                      : tr("No text reports yet: compile a chart from the Chart menu."));
+               kind_ == kKindGraphics
+                   ? tr("No graphic files yet: compile a chart from the Chart menu.")
+                   : tr("No text reports yet: compile a chart from the Chart menu."));
   }
 }
 
@@ -299,12 +314,24 @@ int FileListWindow::row_at(int y) const {
 void FileListWindow::keyPressEvent(QKeyEvent* event) {
   const int n = rows();
   switch (event->key()) {
-    case Qt::Key_Up: set_caret(caret_ - 1); break;
-    case Qt::Key_Down: set_caret(caret_ + 1); break;
-    case Qt::Key_PageUp: set_caret(caret_ - rows_visible()); break;
-    case Qt::Key_PageDown: set_caret(caret_ + rows_visible()); break;
-    case Qt::Key_Home: set_caret(0); break;
-    case Qt::Key_End: set_caret(n - 1); break;
+    case Qt::Key_Up:
+      set_caret(caret_ - 1);
+      break;
+    case Qt::Key_Down:
+      set_caret(caret_ + 1);
+      break;
+    case Qt::Key_PageUp:
+      set_caret(caret_ - rows_visible());
+      break;
+    case Qt::Key_PageDown:
+      set_caret(caret_ + rows_visible());
+      break;
+    case Qt::Key_Home:
+      set_caret(0);
+      break;
+    case Qt::Key_End:
+      set_caret(n - 1);
+      break;
     case Qt::Key_Space:
       if (n > 0) toggle_check(caret_);
       break;
@@ -314,7 +341,9 @@ void FileListWindow::keyPressEvent(QKeyEvent* event) {
       if (slot >= 0) Q_EMIT view_requested(slot);
       break;
     }
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
   }
   event->accept();
 }
@@ -370,8 +399,9 @@ bool FileListWindow::take_out_current(bool to_clipboard) {
 void FileListWindow::cut_or_delete(bool to_clipboard) {
   const int slot = checked_current_slot();
   if (slot < 0) return;
-  const int answer = platform::alert_box_ext(
-      "VELMO", platform::kBoxYesNoCancel | platform::kIconQuestion, "Do You Want to Delete The File?");
+  const int answer =
+      platform::alert_box_ext("VELMO", platform::kBoxYesNoCancel | platform::kIconQuestion,
+                              "Do You Want to Delete The File?");
   if (answer == platform::kIdYes) {
     model_.list().delete_entry(slot);
     undo_ = Undo::kEmpty;
@@ -384,8 +414,12 @@ void FileListWindow::cut_or_delete(bool to_clipboard) {
   model_.notify();
 }
 
-void FileListWindow::cut() { cut_or_delete(true); }
-void FileListWindow::remove() { cut_or_delete(false); }
+void FileListWindow::cut() {
+  cut_or_delete(true);
+}
+void FileListWindow::remove() {
+  cut_or_delete(false);
+}
 
 void FileListWindow::copy() {
   const int slot = checked_current_slot();

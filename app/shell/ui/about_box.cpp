@@ -27,7 +27,8 @@ QString installed_text(const char* relative) {
   const QString path =
       QString::fromStdString(platform::join_path(platform::main_directory(), relative));
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QObject::tr("(%1 is missing from this installation.)").arg(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return QObject::tr("(%1 is missing from this installation.)").arg(path);
   return QString::fromUtf8(f.readAll());
 }
 
@@ -54,19 +55,21 @@ void show_about_box(QWidget* parent) {
   top->addWidget(icon, 0, Qt::AlignTop);
   auto* text = new QLabel(&d);
   text->setTextFormat(Qt::RichText);
-  text->setText(QObject::tr("<h2>VELMO %1</h2>"
-                            "<p>An astrology workbench: horoscopes in seven house systems, "
-                            "interpretation reports, chart wheels, and a birth and a location "
-                            "database.</p>"
-                            "<p>The chart wheel's glyphs are the font VlmGlyphs, made from DejaVu Sans "
-                            "and Symbola; the location database is made from GeoNames data (CC BY "
-                            "4.0). Their licences follow.</p>")
-                    .arg(QStringLiteral(VELMO_VERSION)));
+  text->setText(
+      QObject::tr("<h2>VELMO %1</h2>"
+                  "<p>An astrology workbench: horoscopes in seven house systems, "
+                  "interpretation reports, chart wheels, and a birth and a location "
+                  "database.</p>"
+                  "<p>The chart wheel's glyphs are the font VlmGlyphs, made from DejaVu Sans "
+                  "and Symbola; the location database is made from GeoNames data (CC BY "
+                  "4.0). Their licences follow.</p>")
+          .arg(QStringLiteral(VELMO_VERSION)));
   text->setWordWrap(true);
   top->addWidget(text, 1);
   layout->addLayout(top);
   auto* tabs = new QTabWidget(&d);
-  tabs->addTab(text_page(installed_text("fonts/LICENSE-VlmGlyphs.txt"), &d), QObject::tr("&Glyph font"));
+  tabs->addTab(text_page(installed_text("fonts/LICENSE-VlmGlyphs.txt"), &d),
+               QObject::tr("&Glyph font"));
   auto* atlas = new QTextBrowser(&d);
   atlas->setObjectName(QStringLiteral("licence"));
   atlas->setOpenExternalLinks(true);

@@ -42,7 +42,8 @@ const CommandSpec kCommands[] = {
     {kCmdView, kFile, "&View...\tEnter", "", 0, kCmdView},
     {kCmdKill, kFile, "&Kill...", "", 0, kCmdKill},
     {kCmdPrint, kFile, "&Print...", "Ctrl+P", 0, kCmdPrint},
-    {kCmdPageSetupGraphics, kPageSetup, "&Graphics...", "", kSeparatorBefore, kCmdPageSetupGraphics},
+    {kCmdPageSetupGraphics, kPageSetup, "&Graphics...", "", kSeparatorBefore,
+     kCmdPageSetupGraphics},
     {kCmdPageSetupText, kPageSetup, "&Text...", "", 0, kCmdPageSetupText},
     {kCmdPrintSetupGraphics, kPrintSetup, "&Graphics...", "", 0, kCmdPrintSetupGraphics},
     {kCmdPrintSetupText, kPrintSetup, "&Text...", "", 0, kCmdPrintSetupText},
@@ -82,8 +83,7 @@ const CommandSpec kCommands[] = {
      kCmdNatalOptions},
     {kCmdCompatOptions, kChartOptions, "&Compatibility Options", "", 0, kCmdCompatOptions},
     {kCmdTransitOptions, kChartOptions, "&Transits Options", "", 0, kCmdTransitOptions},
-    {kCmdProgressionOptions, kChartOptions, "&Progressions Options", "", 0,
-     kCmdProgressionOptions},
+    {kCmdProgressionOptions, kChartOptions, "&Progressions Options", "", 0, kCmdProgressionOptions},
     {kCmdCompositeOptions, kChartOptions, "C&omposite Options", "", 0, kCmdCompositeOptions},
     {kCmdRelocationOptions, kChartOptions, "&Relocation Options", "", 0, kCmdRelocationOptions},
     {kCmdNumericOptions, kChartOptions, "Natal N&umeric Options", "", 0, kCmdNumericOptions},
@@ -124,7 +124,9 @@ const CommandSpec kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandSpec> command_specs() { return kCommands; }
+std::span<const CommandSpec> command_specs() {
+  return kCommands;
+}
 
 const CommandSpec* find_command(int id) {
   for (const CommandSpec& c : kCommands)
@@ -164,7 +166,9 @@ CommandTable::CommandTable(QWidget* owner) : QObject(owner), owner_(owner) {
   }
 }
 
-void CommandTable::bind(int id, Handler handler) { handlers_[id] = std::move(handler); }
+void CommandTable::bind(int id, Handler handler) {
+  handlers_[id] = std::move(handler);
+}
 
 bool CommandTable::bound(int id) const {
   auto it = handlers_.find(id);

@@ -3,7 +3,6 @@
 
 #include <QDialog>
 
-#include <cerrno>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"

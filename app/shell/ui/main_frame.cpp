@@ -6,17 +6,17 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -53,7 +53,9 @@ void select_first() {
 
 }  // namespace
 
-MainFrame* main_frame() { return g_frame; }
+MainFrame* main_frame() {
+  return g_frame;
+}
 
 MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
   g_frame = this;
@@ -100,7 +102,9 @@ MainFrame::~MainFrame() {
   if (g_frame == this) g_frame = nullptr;
 }
 
-files::ChartFileDialogs& MainFrame::file_dialogs() { return *dialogs_; }
+files::ChartFileDialogs& MainFrame::file_dialogs() {
+  return *dialogs_;
+}
 
 void MainFrame::bind_frame_commands() {
   CommandTable& c = *commands_;
@@ -155,7 +159,8 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
     // Help on the item the user is pointing at.
     menu->close();
-    if (QMenu* bar_menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) bar_menu->close();
+    if (QMenu* bar_menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+      bar_menu->close();
     const int context = commands_->help_context();
     QTimer::singleShot(0, this, [this, context] { show_help(context); });
     return true;
@@ -202,8 +207,10 @@ QMdiSubWindow* MainFrame::add_child(QWidget* child, const QString& caption, bool
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setWindowTitle(caption);
   w->setWindowIcon(child->windowIcon().isNull() ? windowIcon() : child->windowIcon());
-  if (maximised) w->showMaximized();
-  else w->show();
+  if (maximised)
+    w->showMaximized();
+  else
+    w->show();
   child->setFocus();
   return w;
 }
@@ -425,10 +432,10 @@ void MainFrame::clear_selection() {
 }
 
 void MainFrame::open_session() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("Enter Name of File To Read Data From:"),
-      QString::fromStdString(directories().user),
-      tr("Birth data files (*.DAT *.dat);;All files (*)"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Enter Name of File To Read Data From:"),
+                                   QString::fromStdString(directories().user),
+                                   tr("Birth data files (*.DAT *.dat);;All files (*)"));
   if (path.isEmpty()) return;
   // A damaged file must not leave the session half replaced: it is read into a copy.
   SessionData loaded = session();
@@ -441,16 +448,19 @@ void MainFrame::open_session() {
     return;
   }
   if (result == 99) return;  // "... is not a Birth Data File!" has been shown
-  if (result == -1) files::report_file_error(path.toStdString());
-  else files::report_damaged_file(path.toStdString(), "the file ends before its birth data do");
+  if (result == -1)
+    files::report_file_error(path.toStdString());
+  else
+    files::report_damaged_file(path.toStdString(), "the file ends before its birth data do");
 }
 
 void MainFrame::save_session_as() {
   QString start = last_session_file_.isEmpty()
                       ? QString::fromStdString(platform::join_path(directories().user, "BIRTH.DAT"))
                       : last_session_file_;
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enter Name of File To Save Data To:"),
-                                              start, tr("Birth data files (*.DAT *.dat);;All files (*)"));
+  QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Enter Name of File To Save Data To:"),
+                                   start, tr("Birth data files (*.DAT *.dat);;All files (*)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".DAT");
   errno = 0;
@@ -476,7 +486,8 @@ void MainFrame::process_arguments(const QStringList& arguments) {
   if (arguments.isEmpty()) return;
   const QString first = arguments.first();
   const bool switch_form = first.size() == 3 && (first[0] == '-' || first[0] == '/');
-  if (!switch_form && !first.startsWith('-') && (arguments.size() == 1 || QFileInfo(first).exists())) {
+  if (!switch_form && !first.startsWith('-') &&
+      (arguments.size() == 1 || QFileInfo(first).exists())) {
     // A file alone: what the desktop's "open with" passes.
     const QFileInfo info(first);
     const QString suffix = info.suffix().toUpper();
@@ -489,8 +500,10 @@ void MainFrame::process_arguments(const QStringList& arguments) {
     if (suffix == QLatin1String("DAT")) {
       SessionData loaded = session();
       const int result = load_session(loaded, path, true);
-      if (result == 0) session() = loaded;
-      else if (result != 99) files::report_damaged_file(path, "it is not a whole birth data file");
+      if (result == 0)
+        session() = loaded;
+      else if (result != 99)
+        files::report_damaged_file(path, "it is not a whole birth data file");
       return;
     }
     view_file(path, suffix == QLatin1String("GRA"), nullptr);
@@ -509,12 +522,14 @@ void MainFrame::carry_out(const CommandLine& command) {
   // "pt " and "ct " name a file of the list by its file name.
   auto listed = [&](const std::string& name) -> std::optional<FILE_LIST_ENTRY> {
     for (const FILE_LIST_ENTRY& e : list.slots())
-      if (e.used() && QString::fromStdString(e.file_name).compare(QString::fromStdString(name),
-                                                                  Qt::CaseInsensitive) == 0)
+      if (e.used() && QString::fromStdString(e.file_name)
+                              .compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
         return e;
     return std::nullopt;
   };
-  auto absolute = [](const std::string& f) { return QFileInfo(QString::fromStdString(f)).absoluteFilePath().toStdString(); };
+  auto absolute = [](const std::string& f) {
+    return QFileInfo(QString::fromStdString(f)).absoluteFilePath().toStdString();
+  };
   switch (command.action) {
     case CommandAction::kNone:
     case CommandAction::kIgnored:

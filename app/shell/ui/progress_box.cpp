@@ -59,7 +59,9 @@ void ProgressBox::show_text(const QString& text) {
   if (on_message) on_message(text);
 }
 
-QString ProgressBox::message() const { return text_->text(); }
+QString ProgressBox::message() const {
+  return text_->text();
+}
 
 void ProgressBox::set_message(std::string_view message) {
   show_text(QString::fromStdString(platform::ansi_to_utf8(message)));
@@ -78,7 +80,9 @@ void ProgressBox::pump() {
   pump_messages();
 }
 
-bool ProgressBox::cancelled() const { return cancel_flag(); }
+bool ProgressBox::cancelled() const {
+  return cancel_flag();
+}
 
 void ProgressBox::reject() {
   cancel_flag() = true;

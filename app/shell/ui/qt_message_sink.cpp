@@ -26,11 +26,21 @@ int QtMessageSink::show(const Message& message) {
   box.setWindowTitle(display_text(message.caption));
   box.setText(display_text(message.text));
   switch (message.type & 0xF0) {
-    case kIconStop: box.setIcon(QMessageBox::Critical); break;
-    case kIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case kIconExclamation: box.setIcon(QMessageBox::Warning); break;
-    case kIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case kIconStop:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case kIconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case kIconExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case kIconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
   struct Button {
     QMessageBox::StandardButton button;
@@ -39,7 +49,9 @@ int QtMessageSink::show(const Message& message) {
   static const std::vector<Button> kSets[6] = {
       {{QMessageBox::Ok, kIdOk}},
       {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}},
-      {{QMessageBox::Abort, kIdAbort}, {QMessageBox::Retry, kIdRetry}, {QMessageBox::Ignore, kIdIgnore}},
+      {{QMessageBox::Abort, kIdAbort},
+       {QMessageBox::Retry, kIdRetry},
+       {QMessageBox::Ignore, kIdIgnore}},
       {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}},
       {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}},
       {{QMessageBox::Retry, kIdRetry}, {QMessageBox::Cancel, kIdCancel}},

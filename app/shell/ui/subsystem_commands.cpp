@@ -7,6 +7,8 @@
 
 namespace velmo::shell::ui {
 
-void bind_subsystem_commands(MainFrame& frame) { (void)frame; }
+void bind_subsystem_commands(MainFrame& frame) {
+  (void)frame;
+}
 
 }  // namespace velmo::shell::ui

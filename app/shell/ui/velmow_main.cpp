@@ -40,8 +40,10 @@ int main(int argc, char** argv) {
     sink.set_parent(&frame);
     // The frame opens as the user left it: maximised when "MDIMax" says so.
     const velmo::platform::IniFile settings(velmo::platform::settings_file_path());
-    if (settings.get_int("Windows", "MDIMax", 0) != 0) frame.showMaximized();
-    else frame.show();
+    if (settings.get_int("Windows", "MDIMax", 0) != 0)
+      frame.showMaximized();
+    else
+      frame.show();
     frame.open_file_list();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -51,7 +51,7 @@ class FileListWindowTest : public ::testing::Test {
     for (int i = 0; i < charts; ++i) {
       std::vector<std::string> names;
       ASSERT_EQ(model().list().add_chart_files(1, true, "Person " + std::to_string(i), "comment",
-                                              nullptr, &names),
+                                               nullptr, &names),
                 0);
       for (const std::string& n : names) std::ofstream(platform::join_path(dir_, n)) << "x";
     }
@@ -65,7 +65,9 @@ class FileListWindowTest : public ::testing::Test {
     return out;
   }
 
-  const std::vector<platform::Message>& boxes() { return velmo::testing::recorded_messages().messages; }
+  const std::vector<platform::Message>& boxes() {
+    return velmo::testing::recorded_messages().messages;
+  }
 
   FileListModel& model() { return *model_; }
 
@@ -213,9 +215,11 @@ TEST_F(FileListWindowTest, CutAndDeleteFollowTheAnswerToTheQuestion) {
     bool on_clipboard;
   } cases[] = {
       {"Cut, Yes: file and entry go for good", true, platform::kIdYes, false, 1, false},
-      {"Cut, No: the entry leaves the list and goes to the clipboard", true, platform::kIdNo, true, 1, true},
+      {"Cut, No: the entry leaves the list and goes to the clipboard", true, platform::kIdNo, true,
+       1, true},
       {"Cut, Cancel: nothing", true, platform::kIdCancel, true, 2, false},
-      {"Delete, No: the entry leaves the list, the clipboard stays empty", false, platform::kIdNo, true, 1, false},
+      {"Delete, No: the entry leaves the list, the clipboard stays empty", false, platform::kIdNo,
+       true, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,8 +228,10 @@ TEST_F(FileListWindowTest, CutAndDeleteFollowTheAnswerToTheQuestion) {
     FileListWindow w(model(), kKindReports);
     w.set_caret(1);
     velmo::testing::recorded_messages().queue_answer(c.answer);
-    if (c.cut) w.cut();
-    else w.remove();
+    if (c.cut)
+      w.cut();
+    else
+      w.remove();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].caption, "VELMO");
     EXPECT_EQ(boxes()[0].text, "Do You Want to Delete The File?");
@@ -257,7 +263,7 @@ TEST_F(FileListWindowTest, PasteAfterCutPutsTheRemovedEntryBackEvenWithAnotherOn
 TEST_F(FileListWindowTest, CommandsOnAnEmptyListSayInvalidFileSelected) {
   FileListWindow w(model(), kKindReports);
   void (FileListWindow::*ops[])() = {&FileListWindow::copy, &FileListWindow::cut,
-                                    &FileListWindow::remove};
+                                     &FileListWindow::remove};
   for (auto op : ops) {
     velmo::testing::recorded_messages().clear();
     (w.*op)();

@@ -5,12 +5,12 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QMap>
+#include <QPainter>
 
+#include <QSvgRenderer>
 #include <set>
 #include <string>
-#include <QSvgRenderer>
 
 #include "app/shell/ui/app_icon.h"
 #include "app/shell/ui/tests/qt_test_app.h"

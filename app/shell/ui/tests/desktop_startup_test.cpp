@@ -42,11 +42,21 @@ TEST(DesktopStartup, DamagedSessionFilesAreNamedAndLeftAsTheyAre) {
     std::string first_name;          // the session's first person afterwards
   } cases[] = {
       {"both missing", "", "", {}, ""},
-      {"history cut short", std::string(whole->begin(), whole->begin() + 400), "", {"VELMODAT.HIS"}, ""},
-      {"defaults not a birth data file", std::string(whole->begin(), whole->end()),
-       std::string(963, 'x'), {"VELMODAT.DEF"}, "Kept From History"},
-      {"both damaged", std::string(12, '\xDA'), std::string(whole->begin(), whole->begin() + 20),
-       {"VELMODAT.HIS", "VELMODAT.DEF"}, ""},
+      {"history cut short",
+       std::string(whole->begin(), whole->begin() + 400),
+       "",
+       {"VELMODAT.HIS"},
+       ""},
+      {"defaults not a birth data file",
+       std::string(whole->begin(), whole->end()),
+       std::string(963, 'x'),
+       {"VELMODAT.DEF"},
+       "Kept From History"},
+      {"both damaged",
+       std::string(12, '\xDA'),
+       std::string(whole->begin(), whole->begin() + 20),
+       {"VELMODAT.HIS", "VELMODAT.DEF"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

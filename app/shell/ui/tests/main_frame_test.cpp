@@ -15,8 +15,8 @@
 #include <fstream>
 #include <set>
 
-#include "app/files/ui/file_list_model.h"
 #include "app/files/chart_file_list.h"
+#include "app/files/ui/file_list_model.h"
 #include "app/files/ui/file_list_window.h"
 #include "app/shell/directories.h"
 #include "app/shell/startup.h"
@@ -63,7 +63,8 @@ class MainFrameTest : public ::testing::Test {
     list.set_directories(dir_, dir_);
     for (int i = 0; i < charts; ++i) {
       std::vector<std::string> names;
-      ASSERT_EQ(list.add_chart_files(1, true, "Person " + std::to_string(i), "", nullptr, &names), 0);
+      ASSERT_EQ(list.add_chart_files(1, true, "Person " + std::to_string(i), "", nullptr, &names),
+                0);
       for (const std::string& n : names) std::ofstream(platform::join_path(dir_, n)) << "x";
     }
   }
@@ -90,7 +91,9 @@ class MainFrameTest : public ::testing::Test {
     return m && m->actions().contains(frame_->commands().action(id));
   }
 
-  const std::vector<platform::Message>& boxes() { return velmo::testing::recorded_messages().messages; }
+  const std::vector<platform::Message>& boxes() {
+    return velmo::testing::recorded_messages().messages;
+  }
 
   std::string dir_;
   std::unique_ptr<MainFrame> frame_;
@@ -162,8 +165,8 @@ TEST_F(MainFrameTest, FileCommandsOnAnEmptyListSayInvalidFileSelected) {
   open_lists(0);
   bind_file_actions();
   activate(frame_->text_list());
-  for (int id : {kCmdView, kCmdKill, kCmdPrint, kCmdExport, kCmdReadFileIntoData, kCmdEditEntry,
-                 kCmdCopy}) {
+  for (int id :
+       {kCmdView, kCmdKill, kCmdPrint, kCmdExport, kCmdReadFileIntoData, kCmdEditEntry, kCmdCopy}) {
     SCOPED_TRACE(id);
     velmo::testing::recorded_messages().clear();
     frame_->commands().run(id);
@@ -310,7 +313,8 @@ TEST_F(MainFrameTest, AnUnknownSwitchIsReportedAndNothingElseHappens) {
 
 TEST_F(MainFrameTest, SwitchesWhoseTargetsAreNotBuiltSayTheyAreNotAvailable) {
   open_lists(1);
-  frame_->process_arguments({"-pg", QString::fromStdString(platform::join_path(dir_, "NATAL0.GRA"))});
+  frame_->process_arguments(
+      {"-pg", QString::fromStdString(platform::join_path(dir_, "NATAL0.GRA"))});
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].text.find("not available yet"), std::string::npos);
 }
@@ -358,16 +362,17 @@ TEST(CommandTable, EveryKeyOfTheTableIsBoundToItsCommandAndNoKeyTwice) {
   const struct {
     const char* key;
     int id;
-  } keys[] = {{"Ctrl+B", 301},       {"Ctrl+O", 302},       {"Ctrl+F", 207},  {"Ctrl+N", 208},
-              {"Ctrl+R", 306},       {"Ctrl+X", 307},       {"Ctrl+E", 116},  {"Ctrl+P", 118},
-              {"Num++", 1021},       {"Num+-", 1022},       {"Num+*", 1023},  {"Alt+Backspace", 201},
-              {"Ctrl+Ins", 204},     {"Shift+Ins", 205},    {"Ctrl+C", 204},  {"Ctrl+V", 205},
-              {"Ctrl+Z", 201},       {"Ctrl+Q", 123},       {"F1", 801}};
+  } keys[] = {{"Ctrl+B", 301},   {"Ctrl+O", 302},    {"Ctrl+F", 207}, {"Ctrl+N", 208},
+              {"Ctrl+R", 306},   {"Ctrl+X", 307},    {"Ctrl+E", 116}, {"Ctrl+P", 118},
+              {"Num++", 1021},   {"Num+-", 1022},    {"Num+*", 1023}, {"Alt+Backspace", 201},
+              {"Ctrl+Ins", 204}, {"Shift+Ins", 205}, {"Ctrl+C", 204}, {"Ctrl+V", 205},
+              {"Ctrl+Z", 201},   {"Ctrl+Q", 123},    {"F1", 801}};
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
     QAction* a = table.action(k.id);
     ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(a->shortcuts().contains(QKeySequence::fromString(k.key))) << a->text().toStdString();
+    EXPECT_TRUE(a->shortcuts().contains(QKeySequence::fromString(k.key)))
+        << a->text().toStdString();
   }
   std::set<QString> seen;
   for (const CommandSpec& c : command_specs()) {
@@ -390,7 +395,8 @@ TEST(CommandTable, MenusShowTheKeyThatIsBoundAndCorrectedCaptions) {
   EXPECT_EQ(plain_text("Birth Signs, Houses, && &Aspects..."), "Birth Signs, Houses, & Aspects");
   for (const CommandSpec& c : command_specs()) {
     const QString text = QString::fromUtf8(c.text);
-    EXPECT_FALSE(text.contains("Compatiblity") || text.contains("Arange") || text.contains("Windows"))
+    EXPECT_FALSE(text.contains("Compatiblity") || text.contains("Arange") ||
+                 text.contains("Windows"))
         << c.text;
   }
 }

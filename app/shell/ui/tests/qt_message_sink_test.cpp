@@ -19,8 +19,9 @@ namespace {
 using namespace velmo::platform;
 
 // Shows one box and lets `act` work on it once it is up; returns the sink's answer.
-int answer(unsigned type, const std::function<void(QMessageBox*)>& act, QStringList* buttons = nullptr,
-           QString* default_text = nullptr, QString* title = nullptr, QMessageBox::Icon* icon = nullptr) {
+int answer(unsigned type, const std::function<void(QMessageBox*)>& act,
+           QStringList* buttons = nullptr, QString* default_text = nullptr,
+           QString* title = nullptr, QMessageBox::Icon* icon = nullptr) {
   test_app();
   QtMessageSink sink;
   QTimer::singleShot(30, [&] {
@@ -28,7 +29,8 @@ int answer(unsigned type, const std::function<void(QMessageBox*)>& act, QStringL
     ASSERT_NE(box, nullptr);
     if (buttons)
       for (QAbstractButton* b : box->buttons()) buttons->push_back(b->text().remove('&'));
-    if (default_text && box->defaultButton()) *default_text = box->defaultButton()->text().remove('&');
+    if (default_text && box->defaultButton())
+      *default_text = box->defaultButton()->text().remove('&');
     if (title) *title = box->windowTitle();
     if (icon) *icon = box->icon();
     act(box);

@@ -118,14 +118,15 @@ class VelmowDesktop : public ::testing::Test {
     }
     velmows_.push_back(pid);
     *pid_out = pid;
-    const std::string search =
-        "xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) + " --name '^VELMO$' 2>/dev/null | head -n 1";
+    const std::string search = "xdotool search --all --sync --onlyvisible --pid " +
+                               std::to_string(pid) + " --name '^VELMO$' 2>/dev/null | head -n 1";
     return run("timeout 20 " + search);
   }
 
   // Focuses a window and types keys into it.
   void keys(const std::string& window, const std::string& keys) {
-    run("xdotool windowfocus --sync " + window + " && sleep 0.2 && xdotool key --delay 120 " + keys);
+    run("xdotool windowfocus --sync " + window + " && sleep 0.2 && xdotool key --delay 120 " +
+        keys);
     std::this_thread::sleep_for(300ms);
   }
 
@@ -172,9 +173,13 @@ TEST_F(VelmowDesktop, ListsTheSampleChartsCopiesAndPastesEntriesAndExitsThroughT
   const std::string home = velmo::testing::temp_home();
   const std::string user = home + "/data/velmo";
   int status = 0;
-  run(kBin + "/velmo compile complete --sample --name 'Marian Holloway' --comments 'Sample chart' 2>&1", &status);
+  run(kBin +
+          "/velmo compile complete --sample --name 'Marian Holloway' --comments 'Sample chart' "
+          "2>&1",
+      &status);
   ASSERT_EQ(status, 0);
-  run(kBin + "/velmo compile signs --sample --name 'Marian Holloway' --comments 'Signs only' 2>&1", &status);
+  run(kBin + "/velmo compile signs --sample --name 'Marian Holloway' --comments 'Signs only' 2>&1",
+      &status);
   ASSERT_EQ(status, 0);
   const std::vector<std::string> before = listed_files(user + "/NVLMFIL.LST");
   ASSERT_EQ(before.size(), 4u);
@@ -199,7 +204,8 @@ TEST_F(VelmowDesktop, ListsTheSampleChartsCopiesAndPastesEntriesAndExitsThroughT
   keys(window2, "ctrl+v");
   screenshot("pasted_in_second.png");
   exit_through_file_menu(window2, second);
-  EXPECT_EQ(listed_files(other + "/data/velmo/NVLMFIL.LST"), std::vector<std::string>{"NATAL1.OUT"});
+  EXPECT_EQ(listed_files(other + "/data/velmo/NVLMFIL.LST"),
+            std::vector<std::string>{"NATAL1.OUT"});
   EXPECT_TRUE(fs::exists(other + "/data/velmo/VELMODAT.HIS"));
 
   // The first pastes it at the top of its own list.
