@@ -29,3 +29,4 @@ wheel="$DEMO/natal_wheel.png"
 "$VELMO" wheel "$graphic" --out "$wheel" --size 1000x1000
 say "Built: $VELMO (run '$VELMO --help' for every command)"
 say "The sample's report is $report; its chart wheel is $wheel"
+say "Start the desktop program with: $VELMO_ROOT/build/default/bin/velmow"

@@ -581,6 +581,14 @@ void CHART_FILE_LIST::clear_checked(int kind) {
   modified_ = true;
 }
 
+bool CHART_FILE_LIST::set_checked(int slot, bool checked) {
+  ensure_loaded();
+  if (!valid_slot(slot)) return false;
+  entries_[static_cast<std::size_t>(slot)].checked = checked ? 1 : 0;
+  modified_ = true;
+  return true;
+}
+
 int CHART_FILE_LIST::count(int kind) {
   ensure_loaded();
   return static_cast<int>(

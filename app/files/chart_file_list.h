@@ -121,6 +121,8 @@ class CHART_FILE_LIST {
   // Command 715.
   void sort();
   void clear_checked(int kind);
+  // The check mark of one entry (a click in its list window); false for a free or unknown slot.
+  bool set_checked(int slot, bool checked);
 
   int count(int kind);
   int count_checked(int kind);
