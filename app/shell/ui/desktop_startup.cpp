@@ -1,7 +1,7 @@
 // Start-up problems of the desktop program.
 #include "app/shell/ui/desktop_startup.h"
 
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -40,7 +40,7 @@ std::vector<std::string> startup_problems(const StartupResult& result) {
     if (load == 0 || load == -1) return;  // read, or not there
     out.push_back(platform::format(
         "%s could not be read (%s); its birth data were skipped and the file was left as it is.",
-        build_path(name, kDirUser).c_str(),
+        platform::build_path(name, platform::kDirUser).c_str(),
         load == 99 ? "it is not a birth data file" : "it ends too early"));
   };
   session_file(result.history_load, kHistoryFileName);

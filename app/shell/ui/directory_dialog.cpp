@@ -27,7 +27,7 @@ bool run_directory_dialog(QWidget* parent) {
   QDialog d(parent);
   d.setObjectName(QStringLiteral("DIRECTORIES"));
   d.setWindowTitle(QStringLiteral("Directory Setup"));
-  DirectorySet dirs = directories();
+  platform::DirectorySet dirs = platform::directories();
   auto* form = new QFormLayout;
   struct Field {
     const char* label;
@@ -66,12 +66,12 @@ bool run_directory_dialog(QWidget* parent) {
   if (d.exec() != QDialog::Accepted) return false;
   for (Field& f : fields) *f.value = f.edit->text().trimmed().toStdString();
   platform::IniFile settings(platform::settings_file_path());
-  if (!write_directories(settings, dirs)) {
+  if (!platform::write_directories(settings, dirs)) {
     int error = errno ? errno : 13;
     platform::report_system_error(settings.path(), error);
     return false;
   }
-  set_up_directories(settings);
+  platform::set_up_directories(settings);
   return true;
 }
 

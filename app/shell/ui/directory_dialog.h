@@ -2,7 +2,7 @@
 // User folders of section "Directories".
 #pragma once
 
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 
 class QWidget;
 

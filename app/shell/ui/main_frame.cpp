@@ -24,9 +24,9 @@
 #include "app/files/ui/chart_file_dialogs.h"
 #include "app/files/ui/file_list_model.h"
 #include "app/files/ui/file_list_window.h"
-#include "app/reports/chart_file_header.h"
+#include "app/files/chart_file.h"
 #include "app/reports/text_library.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "app/shell/startup.h"
 #include "app/shell/ui/about_box.h"
 #include "app/shell/ui/app_icon.h"
@@ -221,7 +221,7 @@ std::unique_ptr<ProgressBox> MainFrame::open_progress(std::string_view first_mes
 
 void MainFrame::open_file_list() {
   files::CHART_FILE_LIST& list = model_->list();
-  list.set_directories(directories().user, directories().temp);
+  list.set_directories(platform::directories().user, platform::directories().temp);
   list.load();
   open_list_window(files::kKindGraphics);
   open_list_window(files::kKindReports);
@@ -382,7 +382,7 @@ void MainFrame::read_file_into_data() {
   const int slot = l->checked_current_slot();
   if (slot < 0) return;
   SessionData& s = session();
-  reports::SessionBlocks blocks;
+  files::SessionBlocks blocks;
   blocks.first = s.persons[0];
   blocks.second = s.persons[1];
   blocks.event = s.persons[2];
@@ -434,7 +434,7 @@ void MainFrame::clear_selection() {
 void MainFrame::open_session() {
   const QString path =
       QFileDialog::getOpenFileName(this, QStringLiteral("Enter Name of File To Read Data From:"),
-                                   QString::fromStdString(directories().user),
+                                   QString::fromStdString(platform::directories().user),
                                    tr("Birth data files (*.DAT *.dat);;All files (*)"));
   if (path.isEmpty()) return;
   // A damaged file must not leave the session half replaced: it is read into a copy.
@@ -456,7 +456,7 @@ void MainFrame::open_session() {
 
 void MainFrame::save_session_as() {
   QString start = last_session_file_.isEmpty()
-                      ? QString::fromStdString(platform::join_path(directories().user, "BIRTH.DAT"))
+                      ? QString::fromStdString(platform::join_path(platform::directories().user, "BIRTH.DAT"))
                       : last_session_file_;
   QString path =
       QFileDialog::getSaveFileName(this, QStringLiteral("Enter Name of File To Save Data To:"),
@@ -477,7 +477,7 @@ void MainFrame::directory_setup() {
   // The list follows the User and chart folders.
   files::CHART_FILE_LIST& list = model_->list();
   list.free_list();
-  list.set_directories(directories().user, directories().temp);
+  list.set_directories(platform::directories().user, platform::directories().temp);
   list.load();
   model_->notify();
 }
@@ -560,7 +560,7 @@ void MainFrame::carry_out(const CommandLine& command) {
 
 void MainFrame::closeEvent(QCloseEvent* event) {
   errno = 0;
-  const std::string history = build_path(kHistoryFileName, kDirUser);
+  const std::string history = platform::build_path(kHistoryFileName, platform::kDirUser);
   if (save_session(session(), history) != 0) files::report_file_error(history);
   files::CHART_FILE_LIST& list = model_->list();
   list.slots();  // loaded, so that the count below is the list's

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "app/shell/startup.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
@@ -27,8 +27,8 @@ std::string read(const std::string& path) {
 TEST(DesktopStartup, DamagedSessionFilesAreNamedAndLeftAsTheyAre) {
   // The fresh user gets the default settings first, so the User folder is the default one.
   start_up();
-  const std::string history = build_path(kHistoryFileName, kDirUser);
-  const std::string defaults = build_path(kSessionFileName, kDirUser);
+  const std::string history = platform::build_path(kHistoryFileName, platform::kDirUser);
+  const std::string defaults = platform::build_path(kSessionFileName, platform::kDirUser);
   SessionData good;
   good.persons[0].name = "Kept From History";
   ASSERT_EQ(save_session(good, history), 0);

@@ -18,7 +18,7 @@
 #include "app/files/chart_file_list.h"
 #include "app/files/ui/file_list_model.h"
 #include "app/files/ui/file_list_window.h"
-#include "app/shell/directories.h"
+#include "platform/directories.h"
 #include "app/shell/startup.h"
 #include "app/shell/ui/tests/qt_test_app.h"
 #include "platform/paths.h"
@@ -43,9 +43,9 @@ class MainFrameTest : public ::testing::Test {
     velmo::testing::recorded_messages().clear();
     frame_.reset();
     dir_ = velmo::testing::fresh_directory("frame");
-    directories().user = dir_;
-    directories().temp = dir_;
-    directories().main = velmo::testing::build_data_directory();
+    platform::directories().user = dir_;
+    platform::directories().temp = dir_;
+    platform::directories().main = velmo::testing::build_data_directory();
     frame_ = std::make_unique<MainFrame>();
     auto record = [this](const char* what) {
       return [this, what](const std::string& path, const files::FILE_LIST_ENTRY* e) {
