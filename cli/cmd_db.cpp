@@ -21,6 +21,8 @@
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
 #include "app/shell/directories.h"
+#include "app/timezone/place_zones.h"
+#include "app/timezone/zone_rules.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -216,20 +218,25 @@ void location_get(const DbArgs& args, const std::vector<std::string>& names) {
 }
 
 void location_store(const DbArgs& args, const std::string& record,
-                    const std::vector<std::string>& old, bool replace) {
+                    const std::vector<std::string>& old, bool replace, const std::string& tz) {
   const auto in = record_argument(record);
   if (!in) return;
   db::LOCATION_REC p;
   std::string error;
   if (!db::location_from_json(*in, p, error)) return fail(error);
   if (p.location.empty()) return fail("the place has no location name");
-  db::LOCATION_DB db(database_folder(args));
+  if (!tz.empty() && !timezone::ZoneRules::load(tz, error)) return fail("--tz: " + error);
+  const std::string folder = database_folder(args);
+  db::LOCATION_DB db(folder);
   if (db.open(false) != 0) return fail("the location database cannot be opened");
   if (replace && old.size() == 3)
     db.set_current_key(db::location_key(ansi(old[0]), ansi(old[1]), ansi(old[2])));
   const int r = replace ? db.replace(p) : db.add(p);
   if (r != 0) return fail(replace ? "the place was not replaced" : "the place was not added");
   if (db.close() != 0) fail("the location database was not closed cleanly");
+  // The place's zone goes into the zone file beside the database.
+  if (!tz.empty() && !timezone::store_place_zone(folder, p.country, p.state, p.location, tz, error))
+    fail(error);
 }
 
 void location_delete(const DbArgs& args, const std::vector<std::string>& names) {
@@ -338,15 +345,18 @@ const RegisterCommand reg([](CLI::App& app) {
   lget->fallthrough();
   lget->callback([args, names] { location_get(*args, *names); });
   auto* ladd = loc->add_subcommand("add", "Add a place given as JSON (text, @FILE or -)");
+  auto tz = std::make_shared<std::string>();
   ladd->add_option("record", *record, "The place as JSON")->required();
+  ladd->add_option("--tz", *tz, "The place's time zone, an IANA name such as Europe/Paris");
   ladd->fallthrough();
-  ladd->callback([args, record, old] { location_store(*args, *record, {}, false); });
+  ladd->callback([args, record, tz] { location_store(*args, *record, {}, false, *tz); });
   auto* lrep =
       loc->add_subcommand("replace", "Replace a place (the one named by --old, else the record's)");
   lrep->add_option("record", *record, "The place as JSON")->required();
   lrep->add_option("--old", *old, "COUNTRY STATE PLACE it is stored under now")->expected(3);
+  lrep->add_option("--tz", *tz, "The place's time zone, an IANA name such as Europe/Paris");
   lrep->fallthrough();
-  lrep->callback([args, record, old] { location_store(*args, *record, *old, true); });
+  lrep->callback([args, record, old, tz] { location_store(*args, *record, *old, true, *tz); });
   auto* ldel = loc->add_subcommand("delete", "Delete a place");
   ldel->add_option("names", *names, "COUNTRY STATE PLACE")->required()->expected(3);
   ldel->fallthrough();

@@ -85,11 +85,20 @@ DATES suggested_date(const DATES& date) {
 }
 
 int check_birth_date(const BIRTH_REC& rec, std::string_view pattern) {
+  return check_birth_date(rec, pattern, nullptr);
+}
+
+int check_birth_date(const BIRTH_REC& rec, std::string_view pattern,
+                     const std::string* database_warning) {
   DATES date = rec.birth_date;
   if (BAD_DATE(&date) != 0) {
     const std::string suggestion = format_pattern_date(pattern, suggested_date(rec.birth_date));
     platform::alert_box("ERROR!!", "This Is Not a Valid Date! Try %s.", suggestion.c_str());
     return kDayFieldControl;
+  }
+  if (database_warning) {
+    if (!database_warning->empty()) warn(database_warning->c_str());
+    return 0;
   }
   const bool north_america = is_usa_or_canada(rec.country);
   const bool war_time = rec.special_code == kWarTime;
