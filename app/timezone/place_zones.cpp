@@ -107,8 +107,11 @@ bool PlaceZones::load(const std::string& db_dir, const std::string& main_dir, st
   // The installation's file first, so that the user's entries win.
   const std::string shipped = platform::join_path(main_dir, kPlaceZonesFile);
   const std::string own = platform::join_path(db_dir, kPlaceZonesFile);
-  for (const std::string& path : {shipped, own}) {
-    if (path == shipped && !main_dir.empty() && main_dir == db_dir) continue;
+  // One folder may be both: its file is then read once, as the database's own.
+  const bool one_folder = shipped == own;
+  for (int i = one_folder ? 1 : 0; i < 2; ++i) {
+    const bool is_own = i == 1;
+    const std::string& path = is_own ? own : shipped;
     if (!platform::file_exists(path)) continue;
     const auto bytes = platform::read_file(path, kMaxFileBytes);
     if (!bytes) {
@@ -125,7 +128,7 @@ bool PlaceZones::load(const std::string& db_dir, const std::string& main_dir, st
       ok = false;
       continue;
     }
-    add(lines, path == own && path != shipped ? ZoneSource::kUserPlace : ZoneSource::kAtlas);
+    add(lines, is_own && !one_folder ? ZoneSource::kUserPlace : ZoneSource::kAtlas);
   }
   return ok;
 }

@@ -65,8 +65,8 @@ std::string fields_text(const ZoneReading& r) {
 }
 
 std::string greenwich_text(const ZoneReading& r) {
-  return clock_text(r.utc_time.hour, r.utc_time.minute, r.utc_time.second) + " Greenwich" +
-         (r.utc_date.day != 0 ? " on " + date_text(r.utc_date) : "");
+  return clock_text(r.utc_time.hour, r.utc_time.minute, r.utc_time.second) + " Greenwich on " +
+         date_text(r.utc_date);
 }
 
 ZoneProposal failed(ZoneProposal p, ProposalError error, const std::string& message) {
@@ -139,7 +139,12 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
     // The database's local mean time is that of its zone's main city; a place's own clocks
     // kept the mean time of its own longitude.
     if (s.local_mean_time() && q.has_longitude) {
-      r.utc_offset = r.standard_offset = mean_time_offset(q.place.longitude);
+      int own = mean_time_offset(q.place.longitude);
+      // Near the date line the database keeps the calendar day the place kept (Samoa counted
+      // Asian dates until 1892): the place's mean time is taken on the same side.
+      while (own - s.utc_offset > 43200) own -= 86400;
+      while (own - s.utc_offset < -43200) own += 86400;
+      r.utc_offset = r.standard_offset = own;
       mean_time_of_place = true;
     }
     r.kind = time_kind(r.utc_offset - r.standard_offset, s.abbreviation, p.zone,
@@ -157,6 +162,8 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
     else
       r.summary = p.zone + ", " + s.abbreviation + ", " + utc_offset_text(r.utc_offset) +
                   ", from the time-zone database";
+    if (r.rounded)
+      r.summary += "; rounded to the minute: " + utc_offset_text(r.field_offset_minutes * 60);
     return r;
   };
   if (l.kind == LocalKind::kUnique) {
@@ -187,7 +194,9 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
     if (r.rounded)
       t += " The offset has seconds, so it is rounded to the minute: " +
            utc_offset_text(r.field_offset_minutes * 60) + ".";
-    t += " " + fields_text(r) + "; Greenwich time " + greenwich_text(r) + ".";
+    t += " " + fields_text(r) + "; Greenwich time " +
+         clock_text(r.utc_time.hour, r.utc_time.minute, r.utc_time.second) + " on " +
+         date_text(r.utc_date) + ".";
     t[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
     return t;
   };

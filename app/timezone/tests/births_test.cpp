@@ -97,7 +97,9 @@ std::vector<long long> zdump_readings(const std::string& zone, int y, int mo, in
     }
     const int yy = std::stoi(f[0].substr(0, 4)), mm = std::stoi(f[0].substr(5, 2)),
               dd = std::stoi(f[0].substr(8, 2));
-    const std::string& t = f[1];
+    // The clock time is "hh", "hh:mm" or "hh:mm:ss".
+    std::string t = f[1];
+    std::erase(t, ':');
     const int th = std::stoi(t.substr(0, 2)), tm = t.size() >= 4 ? std::stoi(t.substr(2, 2)) : 0,
               ts = t.size() >= 6 ? std::stoi(t.substr(4, 2)) : 0;
     const int off = zdump_offset(f[2]);

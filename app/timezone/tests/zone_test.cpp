@@ -94,7 +94,9 @@ TEST(ProposedFields, LocalMeanTimeIsRoundedToTheMinuteAndSaidSo) {
   EXPECT_EQ(r.utc_time.minute, 51);
   EXPECT_NE(p.explanation.find("rounded to the minute: UTC+00:09"), std::string::npos)
       << p.explanation;
-  EXPECT_EQ(r.summary, "Europe/Paris, LMT, UTC+00:09:21, from the time-zone database");
+  EXPECT_EQ(r.summary,
+            "Europe/Paris, LMT, UTC+00:09:21, from the time-zone database; rounded to the "
+            "minute: UTC+00:09");
 }
 
 TEST(ProposedFields, APlacesLocalMeanTimeFollowsItsLongitude) {
@@ -298,6 +300,11 @@ TEST(PlaceZoneFile, KeyedAsTheDatabaseAndTheUsersEntriesWin) {
   ASSERT_TRUE(again.load(db, main, error));
   EXPECT_FALSE(again.find("Mars", "", "Olympus"));
   EXPECT_TRUE(again.find("USA", "New York", "New York"));
+  // A Database folder that is the installation's folder reads its one file once.
+  PlaceZones shared;
+  ASSERT_TRUE(shared.load(main, main, error)) << error;
+  EXPECT_EQ(shared.size(), 2u);
+  EXPECT_EQ(shared.find("USA", "New York", "New York")->source, ZoneSource::kAtlas);
   // A damaged file of the user's is reported; the installation's still answers.
   ASSERT_TRUE(velmo::platform::write_file_atomic(db + "/" + kPlaceZonesFile, "garbage\n"));
   PlaceZones damaged;
@@ -341,16 +348,26 @@ TEST(BirthCheck, WarnsForAnyCountryWhenTheEnteredZoneDisagrees) {
   lyon.special_code = kSummerTime;
   lyon.zone_hours = -2;
   EXPECT_EQ(zone_fields_warning(lyon, zones), "");
-  // Arizona keeps standard time in summer: the database silences the daylight-saving guess.
+  // In the USA the war-time and daylight-saving rules speak first, and alone.
   const auto phoenix = birth("USA", "Phoenix", day(1990, 7, 1), clock(12, 0), 4, 0, 7, 0);
+  EXPECT_EQ(zone_fields_warning(phoenix, zones), "") << "Arizona keeps standard time";
   sink.clear();
   EXPECT_EQ(check_birth_entry(phoenix, zones), 0);
-  EXPECT_TRUE(sink.messages.empty());
-  // Without the database the old guess still speaks.
-  sink.clear();
-  EXPECT_EQ(check_birth_entry(phoenix, PlaceZones{}), 0);
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_NE(sink.messages[0].text.find("DAYLIGHT SAVINGS"), std::string::npos);
+  // Daylight time entered where Arizona kept none: only the database sees it.
+  auto summer = birth("USA", "Phoenix", day(1990, 7, 1), clock(12, 0), 4, 2, 6, 0);
+  sink.clear();
+  EXPECT_EQ(check_birth_entry(summer, zones), 0);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text,
+            "The time-zone database gives UTC-07:00 (standard time) for Phoenix on 1 July "
+            "1990; the entered zone gives UTC-06:00");
+  // War time entered right in the window: the rules are content, the database agrees.
+  auto war = birth("USA", "Phoenix", day(1943, 7, 1), clock(12, 0), 4, 1, 6, 0);
+  sink.clear();
+  EXPECT_EQ(check_birth_entry(war, zones), 0);
+  EXPECT_TRUE(sink.messages.empty());
   // A repeated hour: either reading agrees, a third offset does not.
   auto paris = birth("France", "Paris", day(2024, 10, 27), clock(2, 30), 8, 0, -1, 0);
   EXPECT_EQ(zone_fields_warning(paris, zones), "");
