@@ -17,15 +17,16 @@
 #include "app/chart/orb_record.h"
 #include "app/db/db_folder.h"
 #include "app/db/location_rec.h"
+#include "app/db/time_zones.h"
+#include "app/shell/chart_options.h"
 #include "app/shell/directories.h"
+#include "app/shell/session_data.h"
+#include "app/shell/startup.h"
 #include "app/timezone/place_lookup.h"
 #include "app/timezone/zone_check.h"
 #include "app/timezone/zone_proposal.h"
-#include "platform/code_page.h"
-#include "app/shell/chart_options.h"
-#include "app/shell/session_data.h"
-#include "app/shell/startup.h"
 #include "cli/command.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 
 namespace velmo::cli {
@@ -212,8 +213,7 @@ bool place_zone(const ChartArgs& a, const DATES& date, const TIM& time, bool ent
   if (!zones.load(db_dir, main, error)) std::fprintf(stderr, "velmo chart: %s\n", error.c_str());
   const timezone::ZoneProposal p = timezone::propose_zone(zones, place, date, time);
   if (!p.ok()) {
-    if (!entered)
-      return fail(p.message + " (--utc-offset +HH:MM east of Greenwich, or --zone)");
+    if (!entered) return fail(p.message + " (--utc-offset +HH:MM east of Greenwich, or --zone)");
     std::fprintf(stderr, "velmo chart: %s\n", p.message.c_str());
     return true;
   }
@@ -230,7 +230,8 @@ bool place_zone(const ChartArgs& a, const DATES& date, const TIM& time, bool ent
     for (const timezone::ZoneReading& x : p.readings)
       if (x.field_offset_minutes != mine)
         gives += std::string(gives.empty() ? "" : " or ") + x.summary;
-    if (gives.size() && p.readings.size() == 1) zone_origin.note = "the time-zone database gives " + gives;
+    if (gives.size() && p.readings.size() == 1)
+      zone_origin.note = "the time-zone database gives " + gives;
     return true;
   }
   zh = r->fields.zone_hours;
@@ -286,11 +287,11 @@ bool request_from_options(const ChartArgs& a, chart::ChartRequest& r) {
     return fail("--lon must be degrees, E or W, minutes, for example 74W00");
   const bool entered = !a.zone.empty() || !a.utc_offset.empty();
   zone_origin.text = timezone::utc_offset_text(timezone::offset_minutes_of(zh, zm) * 60) +
-                     ", entered (" + (a.zone.empty() ? "--utc-offset " + a.utc_offset
-                                                     : "--zone " + a.zone) + ")";
-  zone_origin.json = {{"from", "entered"},
-                      {"utc_offset", timezone::utc_offset_text(
-                                         timezone::offset_minutes_of(zh, zm) * 60)}};
+                     ", entered (" +
+                     (a.zone.empty() ? "--utc-offset " + a.utc_offset : "--zone " + a.zone) + ")";
+  zone_origin.json = {
+      {"from", "entered"},
+      {"utc_offset", timezone::utc_offset_text(timezone::offset_minutes_of(zh, zm) * 60)}};
   db::LOCATION_REC place;
   if (placed && !place_zone(a, date, time, entered, place, zh, zm)) return false;
   if (placed) {
@@ -334,6 +335,13 @@ bool request_from_session(const ChartArgs& a, chart::ChartRequest& r) {
   r.birth.longitude = lon;
   r.rect = rect;
   if (!a.name.empty()) r.birth.name = a.name;
+  const char* zone = db::time_zone_name(p.zone_index);
+  const char* special = db::special_code_name(p.special_code);
+  const std::string offset =
+      timezone::utc_offset_text(timezone::offset_minutes_of(p.zone_hours, p.zone_minutes) * 60);
+  zone_origin.text = offset + " (" + (zone ? zone : "?") + ", " + (special ? special : "?") +
+                     "), from " + (a.sample ? std::string("the sample") : path);
+  zone_origin.json = {{"from", a.sample ? "sample" : "session"}, {"utc_offset", offset}};
   return true;
 }
 
@@ -506,9 +514,9 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
     return;
   }
   const bool from_session = a.sample || !a.session.empty();
-  if (from_session && (!a.date.empty() || !a.time.empty() || !a.zone.empty() ||
-                       !a.latitude.empty() || !a.longitude.empty() || !a.place.empty() ||
-                       !a.utc_offset.empty())) {
+  if (from_session &&
+      (!a.date.empty() || !a.time.empty() || !a.zone.empty() || !a.latitude.empty() ||
+       !a.longitude.empty() || !a.place.empty() || !a.utc_offset.empty())) {
     fail("give the birth data either by options or by --session/--sample, not both");
     return;
   }

@@ -214,7 +214,23 @@ void location_get(const DbArgs& args, const std::vector<std::string>& names) {
   if (db.open(false) != 0) return fail("the location database cannot be opened");
   db::LOCATION_REC p;
   if (db.get(ansi(names[0]), ansi(names[1]), ansi(names[2]), p) != 0) return fail("no such place");
-  print_location(p, args.json);
+  // The place's zone name from the zone files beside the database and the installation's.
+  const platform::IniFile settings(platform::settings_file_path());
+  const shell::DirectorySet dirs = shell::read_directories(settings);
+  timezone::PlaceZones zones;
+  std::string error;
+  if (!zones.load(db.directory(), dirs.main.empty() ? platform::main_directory() : dirs.main,
+                  error))
+    std::fprintf(stderr, "velmo db: %s\n", error.c_str());
+  const auto zone = zones.find(p.country, p.state, p.location);
+  if (args.json) {
+    auto out = db::location_json(p);
+    out["tz_name"] = zone ? zone->zone : "";
+    std::printf("%s\n", out.dump().c_str());
+    return;
+  }
+  print_location(p, false);
+  std::printf("  IANA time zone %s\n", zone ? zone->zone.c_str() : "(none)");
 }
 
 void location_store(const DbArgs& args, const std::string& record,

@@ -21,11 +21,11 @@
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
 #include "app/shell/directories.h"
+#include "app/shell/session_data.h"
+#include "app/shell/startup.h"
 #include "app/timezone/place_lookup.h"
 #include "app/timezone/zone_check.h"
 #include "app/timezone/zone_proposal.h"
-#include "app/shell/session_data.h"
-#include "app/shell/startup.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -182,10 +182,9 @@ struct SetArgs {
 };
 
 bool any_birth_field(const SetArgs& a) {
-  for (const auto* o :
-       {&a.name, &a.sex, &a.date, &a.year, &a.month, &a.day, &a.time, &a.place, &a.country,
-        &a.state, &a.location, &a.lat, &a.lon, &a.zone, &a.special, &a.gmt_offset, &a.utc_offset,
-        &a.fold})
+  for (const auto* o : {&a.name, &a.sex, &a.date, &a.year, &a.month, &a.day, &a.time, &a.place,
+                        &a.country, &a.state, &a.location, &a.lat, &a.lon, &a.zone, &a.special,
+                        &a.gmt_offset, &a.utc_offset, &a.fold})
     if (*o) return true;
   return false;
 }
@@ -280,8 +279,9 @@ void set_birth(const SetArgs& a, chart::BIRTH_REC& rec) {
   }
   if (a.utc_offset) {
     if (a.zone || a.gmt_offset)
-      refuse("--utc-offset sets the zone \"Other\" with its offset: give it without --zone and "
-             "--gmt-offset");
+      refuse(
+          "--utc-offset sets the zone \"Other\" with its offset: give it without --zone and "
+          "--gmt-offset");
     std::string error;
     const auto east = timezone::parse_utc_offset(trim(*a.utc_offset), error);
     if (!east) refuse("--utc-offset: " + error);

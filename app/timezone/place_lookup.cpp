@@ -27,8 +27,9 @@ bool split_place_name(std::string_view text, PlaceName& name, std::string& error
   const std::size_t s1 = text.find(';');
   const std::size_t s2 = s1 == std::string_view::npos ? s1 : text.find(';', s1 + 1);
   if (s2 == std::string_view::npos || text.find(';', s2 + 1) != std::string_view::npos) {
-    error = "a place is written \"COUNTRY;STATE;LOCATION\" (the state may be empty: "
-            "\"France;;Lyon\")";
+    error =
+        "a place is written \"COUNTRY;STATE;LOCATION\" (the state may be empty: "
+        "\"France;;Lyon\")";
     return false;
   }
   name.country = trimmed(text.substr(0, s1));

@@ -15,8 +15,8 @@ std::optional<std::string> zone_fields_warning(const chart::BIRTH_REC& rec,
   std::string gives;
   for (const ZoneReading& r : p.readings) {
     if (r.field_offset_minutes == entered) return std::string();
-    gives += std::string(gives.empty() ? "" : " or ") + utc_offset_text(r.field_offset_minutes * 60) +
-             " (" + time_kind_text(r.kind) + ")";
+    gives += std::string(gives.empty() ? "" : " or ") +
+             utc_offset_text(r.field_offset_minutes * 60) + " (" + time_kind_text(r.kind) + ")";
   }
   std::string when = date_text(rec.birth_date);
   if (p.ambiguous())

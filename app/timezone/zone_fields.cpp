@@ -14,9 +14,9 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 
 // Hours each special code puts the clock ahead of standard time.
 constexpr int kCodeAheadHours[7] = {0, 1, 1, 2, 1, -1, 0};
@@ -25,12 +25,18 @@ constexpr int kCodeAheadHours[7] = {0, 1, 1, 2, 1, -1, 0};
 
 const char* time_kind_text(TimeKind kind) {
   switch (kind) {
-    case TimeKind::kStandard: return "standard time";
-    case TimeKind::kLocalMeanTime: return "local mean time";
-    case TimeKind::kDaylight: return "daylight saving time";
-    case TimeKind::kSummer: return "summer time";
-    case TimeKind::kWar: return "war time";
-    case TimeKind::kDoubleSummer: return "double summer time";
+    case TimeKind::kStandard:
+      return "standard time";
+    case TimeKind::kLocalMeanTime:
+      return "local mean time";
+    case TimeKind::kDaylight:
+      return "daylight saving time";
+    case TimeKind::kSummer:
+      return "summer time";
+    case TimeKind::kWar:
+      return "war time";
+    case TimeKind::kDoubleSummer:
+      return "double summer time";
   }
   return "standard time";
 }
@@ -40,8 +46,8 @@ TimeKind time_kind(int save_seconds, std::string_view abbreviation, std::string_
   if (local_mean_time) return TimeKind::kLocalMeanTime;
   if (save_seconds <= 0) return TimeKind::kStandard;
   if (save_seconds >= 7200) return TimeKind::kDoubleSummer;
-  const bool lettered = abbreviation.size() >= 3 &&
-                        std::isalpha(static_cast<unsigned char>(abbreviation.front()));
+  const bool lettered =
+      abbreviation.size() >= 3 && std::isalpha(static_cast<unsigned char>(abbreviation.front()));
   if (lettered && (ends_with(abbreviation, "WT") || ends_with(abbreviation, "PT")))
     return TimeKind::kWar;
   if (lettered && ends_with(abbreviation, "DT")) return TimeKind::kDaylight;
@@ -59,18 +65,32 @@ ZoneFields zone_fields_for(int offset_minutes, int standard_minutes, TimeKind ki
   ZoneFields f;
   const int save = offset_minutes - standard_minutes;
   switch (kind) {
-    case TimeKind::kWar: f.special_code = kWarTime; break;
-    case TimeKind::kDaylight: f.special_code = kDaylightSavings; break;
-    case TimeKind::kSummer: f.special_code = kSummerTime; break;
-    case TimeKind::kDoubleSummer: f.special_code = kDoubleBritishSummer; break;
-    default: f.special_code = kStandardTime; break;
+    case TimeKind::kWar:
+      f.special_code = kWarTime;
+      break;
+    case TimeKind::kDaylight:
+      f.special_code = kDaylightSavings;
+      break;
+    case TimeKind::kSummer:
+      f.special_code = kSummerTime;
+      break;
+    case TimeKind::kDoubleSummer:
+      f.special_code = kDoubleBritishSummer;
+      break;
+    default:
+      f.special_code = kStandardTime;
+      break;
   }
   // A zone of the list fits when its special code moves the clock by the database's saving.
   int zone = db::kZoneOther;
   if (exact_minutes && save == kCodeAheadHours[f.special_code] * 60) {
     switch (standard_minutes) {
-      case 480: zone = australia ? 17 : 11; break;              // W. Australia, China
-      case 600: zone = australia ? 15 : db::kZoneOther; break;  // E. Australia only
+      case 480:
+        zone = australia ? 17 : 11;
+        break;  // W. Australia, China
+      case 600:
+        zone = australia ? 15 : db::kZoneOther;
+        break;  // E. Australia only
       default:
         for (int i = 0; i < db::kZoneOther; ++i) {
           if (i == 11 || i == 15 || i == 17) continue;

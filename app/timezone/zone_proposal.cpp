@@ -93,12 +93,13 @@ std::optional<Fold> parse_fold(std::string_view text) {
 
 ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
   ZoneProposal p;
-  const std::string place_name = q.place.location.empty() ? std::string()
-                                 : utf8(q.place.location) + (q.place.country.empty()
-                                                                 ? std::string()
-                                                                 : ", " + utf8(q.place.country));
-  const std::string when = date_text(q.date) + " at " +
-                           clock_text(q.time.hour, q.time.minute, q.time.second);
+  const std::string place_name =
+      q.place.location.empty()
+          ? std::string()
+          : utf8(q.place.location) +
+                (q.place.country.empty() ? std::string() : ", " + utf8(q.place.country));
+  const std::string when =
+      date_text(q.date) + " at " + clock_text(q.time.hour, q.time.minute, q.time.second);
   DATES date = q.date;
   TIM time = q.time;
   if (BAD_DATE(&date) != 0 || BAD_TIME(&time, 1) != 0 || q.time.second < 0 || q.time.second > 59)
@@ -123,8 +124,8 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
   const auto rules = ZoneRules::load(p.zone, error);
   if (!rules) return failed(p, ProposalError::kUnknownZone, error);
 
-  const CivilTime local{q.date.year, q.date.month, q.date.day, q.time.hour, q.time.minute,
-                        q.time.second};
+  const CivilTime local{q.date.year, q.date.month,  q.date.day,
+                        q.time.hour, q.time.minute, q.time.second};
   const LocalInstants l = rules->local(local);
   p.local_time = l.kind == LocalKind::kUnique    ? LocalTime::kUnique
                  : l.kind == LocalKind::kSkipped ? LocalTime::kSkipped
@@ -147,8 +148,8 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
       r.utc_offset = r.standard_offset = own;
       mean_time_of_place = true;
     }
-    r.kind = time_kind(r.utc_offset - r.standard_offset, s.abbreviation, p.zone,
-                       s.local_mean_time());
+    r.kind =
+        time_kind(r.utc_offset - r.standard_offset, s.abbreviation, p.zone, s.local_mean_time());
     const bool exact = r.utc_offset % 60 == 0 && r.standard_offset % 60 == 0;
     r.rounded = r.utc_offset % 60 != 0;
     r.fields = zone_fields_for(round_to_minutes(r.utc_offset), round_to_minutes(r.standard_offset),
@@ -182,8 +183,7 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
   const char* from = p.source == ZoneSource::kAtlas       ? " (from the world atlas)"
                      : p.source == ZoneSource::kUserPlace ? " (from your entry for this place)"
                                                           : "";
-  text = (place_name.empty() ? std::string("Zone ") : place_name + ": zone ") + p.zone + from +
-         ".";
+  text = (place_name.empty() ? std::string("Zone ") : place_name + ": zone ") + p.zone + from + ".";
   auto describe = [&](const ZoneReading& r) {
     std::string d = utc_offset_text(r.utc_offset) + ", " + time_kind_text(r.kind);
     if (r.kind != TimeKind::kLocalMeanTime || !mean_time_of_place) d += " (" + r.abbreviation + ")";
@@ -224,8 +224,8 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
     const char* names[2] = {"earlier", "later"};
     for (std::size_t i = 0; i < 2; ++i) {
       const ZoneReading& r = p.readings[i];
-      text += std::string(" ") + names[i] + ", " + greenwich_text(r) + " as " + describe(r) +
-              ", " + fields_text(r) + (i == 0 ? ";" : ".");
+      text += std::string(" ") + names[i] + ", " + greenwich_text(r) + " as " + describe(r) + ", " +
+              fields_text(r) + (i == 0 ? ";" : ".");
     }
   }
   p.explanation = text;
@@ -240,8 +240,8 @@ ZoneProposal propose_zone(std::string_view zone, const DATES& date, const TIM& t
   return propose_zone(q, PlaceZones{});
 }
 
-ZoneProposal propose_zone(const PlaceZones& zones, const db::LOCATION_REC& place,
-                          const DATES& date, const TIM& time) {
+ZoneProposal propose_zone(const PlaceZones& zones, const db::LOCATION_REC& place, const DATES& date,
+                          const TIM& time) {
   ZoneQuery q;
   q.place = place;
   q.has_longitude = place.longitude.direction != 0;

@@ -6,6 +6,9 @@
 // apply_reading(). A clock time skipped or repeated by a change of the clocks has two readings,
 // the earlier Greenwich instant first; the user picks one (Fold). When the database cannot
 // answer (`error`), `message` says why and the fields stay the user's to enter.
+//
+// Place names go in as the records hold them (Windows-1252); the texts that come out
+// (`message`, `explanation`, `summary`) are UTF-8, ready for a widget or a terminal.
 #pragma once
 
 #include <cstdint>
@@ -76,7 +79,7 @@ struct ZoneProposal {
 
 // What to propose for.
 struct ZoneQuery {
-  std::string zone;       // the zone name; when empty it is looked up for the place
+  std::string zone;        // the zone name; when empty it is looked up for the place
   db::LOCATION_REC place;  // names (Windows-1252) and longitude; only the longitude without names
   bool has_longitude = false;
   DATES date{};  // local civil date
@@ -88,8 +91,8 @@ ZoneProposal propose_zone(const ZoneQuery& query, const PlaceZones& zones);
 // The same for a zone name given by the caller.
 ZoneProposal propose_zone(std::string_view zone, const DATES& date, const TIM& time);
 // The same for a place record with its names and coordinates.
-ZoneProposal propose_zone(const PlaceZones& zones, const db::LOCATION_REC& place,
-                          const DATES& date, const TIM& time);
+ZoneProposal propose_zone(const PlaceZones& zones, const db::LOCATION_REC& place, const DATES& date,
+                          const TIM& time);
 
 // Puts a reading's fields into a record.
 void apply_reading(const ZoneReading& reading, chart::BIRTH_REC& rec);

@@ -72,10 +72,10 @@ ZoneState ZoneRules::raw_state(std::int64_t instant) const {
 
 // The instant of the change of time-keeping before (or after) `instant`.
 std::optional<std::int64_t> ZoneRules::neighbour_transition(std::int64_t instant,
-                                                             bool forward) const {
+                                                            bool forward) const {
   cctz::time_zone::civil_transition t;
-  const bool found = forward ? zone_.next_transition(at(instant), &t)
-                             : zone_.prev_transition(at(instant), &t);
+  const bool found =
+      forward ? zone_.next_transition(at(instant), &t) : zone_.prev_transition(at(instant), &t);
   if (!found) return std::nullopt;
   // `to` is the first clock reading after the change; when the clocks went back it is repeated
   // and the later of its two instants is the change itself.
@@ -125,8 +125,8 @@ LocalInstants ZoneRules::local(const CivilTime& c) const {
     r.before_state = r.after_state = state_at(r.before);
     return r;
   }
-  r.kind = l.kind == cctz::time_zone::civil_lookup::SKIPPED ? LocalKind::kSkipped
-                                                            : LocalKind::kRepeated;
+  r.kind =
+      l.kind == cctz::time_zone::civil_lookup::SKIPPED ? LocalKind::kSkipped : LocalKind::kRepeated;
   r.before = instant_of(l.pre);
   r.after = instant_of(l.post);
   // In a skipped hour both readings lie on the far side of the change from the offset they use,
@@ -140,8 +140,8 @@ LocalInstants ZoneRules::local(const CivilTime& c) const {
 
 CivilTime ZoneRules::utc_civil(std::int64_t instant) {
   const cctz::civil_second cs = cctz::convert(at(instant), cctz::utc_time_zone());
-  return CivilTime{static_cast<int>(cs.year()), cs.month(), cs.day(),
-                   cs.hour(),                   cs.minute(), cs.second()};
+  return CivilTime{
+      static_cast<int>(cs.year()), cs.month(), cs.day(), cs.hour(), cs.minute(), cs.second()};
 }
 
 std::string database_version() {

@@ -50,8 +50,7 @@ struct Interval {
 // zdump -i for all zones in one run: each zone's intervals, starts in Greenwich seconds.
 std::map<std::string, std::vector<Interval>> zdump_all(const std::set<std::string>& zones,
                                                        int year) {
-  std::string command = "zdump -i -c " + std::to_string(year - 1) + "," +
-                        std::to_string(year + 2);
+  std::string command = "zdump -i -c " + std::to_string(year - 1) + "," + std::to_string(year + 2);
   for (const std::string& z : zones) command += " " + z;
   std::map<std::string, std::vector<Interval>> out;
   std::FILE* p = ::popen(command.c_str(), "r");
@@ -210,8 +209,8 @@ int main(int argc, char** argv) {
         std::printf("%s; %s; %s (%s): %lld s from zdump\n",
                     velmo::platform::ansi_to_utf8(row.place.country).c_str(),
                     velmo::platform::ansi_to_utf8(row.place.state).c_str(),
-                    velmo::platform::ansi_to_utf8(row.place.location).c_str(),
-                    row.tz_name.c_str(), mine - z.front());
+                    velmo::platform::ansi_to_utf8(row.place.location).c_str(), row.tz_name.c_str(),
+                    mine - z.front());
     }
   }
   const double load_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -219,17 +218,20 @@ int main(int argc, char** argv) {
   const double zdump_ms = std::chrono::duration<double, std::milli>(z1 - z0).count();
   std::printf("%04d-%02d-%02d %02d:%02d local, time-zone database %s\n", y, mo, d, h, mi,
               velmo::timezone::database_version().c_str());
-  std::printf("places %zu in %zu zones: %d agree with zdump, %d differ (%d skipped or repeated "
-              "times, both readings checked), "
-              "%d without a proposal\n",
-              atlas.rows.size(), names.size(), agree, differ, ambiguous, failed);
+  std::printf(
+      "places %zu in %zu zones: %d agree with zdump, %d differ (%d skipped or repeated "
+      "times, both readings checked), "
+      "%d without a proposal\n",
+      atlas.rows.size(), names.size(), agree, differ, ambiguous, failed);
   if (mean_time > 0)
-    std::printf("local mean time: %d places keep that of their own longitude, up to %lld s from "
-                "zdump's (the zone's main city's)\n",
-                mean_time, widest_mean_time);
-  std::printf("fields: %d \"Other\", %d rounded to the minute; of the %d in standard time %d "
-              "have the atlas's zone entry\n",
-              other, rounded, standard, atlas_entry);
+    std::printf(
+        "local mean time: %d places keep that of their own longitude, up to %lld s from "
+        "zdump's (the zone's main city's)\n",
+        mean_time, widest_mean_time);
+  std::printf(
+      "fields: %d \"Other\", %d rounded to the minute; of the %d in standard time %d "
+      "have the atlas's zone entry\n",
+      other, rounded, standard, atlas_entry);
   std::printf("proposal: zone file read in %.1f ms, %zu proposals in %.1f ms (%.2f us each)\n",
               load_ms, atlas.rows.size(), propose_ms, 1000.0 * propose_ms / atlas.rows.size());
   std::printf("zdump -i for the %zu zones: %.1f ms (%.2f us a place)\n", names.size(), zdump_ms,

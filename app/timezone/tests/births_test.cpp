@@ -138,8 +138,8 @@ struct Birth {
   const char* place;
   const char* zone;  // the place's IANA zone, for zdump
   int y, mo, d, h, mi;
-  const char* fold;  // "" when the time is unique
-  const char* utc;   // the Greenwich time expected, "YYYY-MM-DD HH:MM"
+  const char* fold;    // "" when the time is unique
+  const char* utc;     // the Greenwich time expected, "YYYY-MM-DD HH:MM"
   const char* source;  // words of the zone's origin in the chart's text
 };
 
@@ -160,13 +160,15 @@ const Birth kBirths[] = {
      "1962-07-14 12:45", "America/New_York, EDT, UTC-04:00"},
     // Paris mean time, 0:09:21 to the database, 0:09:24 by the atlas's longitude: 0:09 either way.
     {"Paris1890", "France;\xC3\x8Ele-de-France;Paris", "Europe/Paris", 1890, 6, 1, 12, 0, "",
-     "1890-06-01 11:51", "local mean time of 2\xC2\xB0" "21'E, UTC+00:09:24"},
+     "1890-06-01 11:51",
+     "local mean time of 2\xC2\xB0"
+     "21'E, UTC+00:09:24"},
     {"SkippedEarlier", "France;;Paris", "Europe/Paris", 2024, 3, 31, 2, 30, "earlier",
      "2024-03-31 00:30", "CEST, UTC+02:00"},
     {"SkippedLater", "France;;Paris", "Europe/Paris", 2024, 3, 31, 2, 30, "later",
      "2024-03-31 01:30", "CET, UTC+01:00"},
-    {"RepeatedEarlier", "USA;New York;New York", "America/New_York", 2023, 11, 5, 1, 30,
-     "earlier", "2023-11-05 05:30", "EDT, UTC-04:00"},
+    {"RepeatedEarlier", "USA;New York;New York", "America/New_York", 2023, 11, 5, 1, 30, "earlier",
+     "2023-11-05 05:30", "EDT, UTC-04:00"},
     {"RepeatedLater", "USA;New York;New York", "America/New_York", 2023, 11, 5, 1, 30, "later",
      "2023-11-05 06:30", "EST, UTC-05:00"},
 };
@@ -185,8 +187,8 @@ class Births : public ::testing::TestWithParam<Birth> {
   }
   static std::string date_options(const Birth& b) {
     char text[96];
-    std::snprintf(text, sizeof text, "--date %04d-%02d-%02d --time %02d:%02d", b.y, b.mo, b.d,
-                  b.h, b.mi);
+    std::snprintf(text, sizeof text, "--date %04d-%02d-%02d --time %02d:%02d", b.y, b.mo, b.d, b.h,
+                  b.mi);
     return std::string(text) + (*b.fold ? std::string(" --fold ") + b.fold : "");
   }
   // The Greenwich time agrees with zdump's reading to the minute the fields keep.
@@ -250,8 +252,7 @@ TEST_F(BadPlaces, RefusedWithAMessage) {
       {"chart --place 'France;;Paris' --date 2024-03-31 --time 02:30",
        "did not exist: the clocks went forward from 02:00 to 03:00"},
       {"chart --place 'France;;Paris' --date 2024-10-27 --time 02:30", "--fold earlier"},
-      {"chart --place 'USA;;Springfield' --date 1990-01-01 --time 12:00",
-       "give the state, one of"},
+      {"chart --place 'USA;;Springfield' --date 1990-01-01 --time 12:00", "give the state, one of"},
       {"chart --place 'France;;Atlantis' --date 1990-01-01 --time 12:00",
        "is not in the location database"},
       {"chart --place 'France;Lyon' --date 1990-01-01 --time 12:00", "COUNTRY;STATE;LOCATION"},
@@ -275,22 +276,22 @@ TEST_F(BadPlaces, RefusedWithAMessage) {
 }
 
 TEST_F(BadPlaces, AUsersPlaceWithoutAZoneNeedsTheZoneByHand) {
-  const std::string place =
-      R"({"country":"Atlantis","state":"North","location":"Poseidonia",)"
-      R"("latitude":"30N00","longitude":"20W00","zone_index":7})";
+  const std::string place = R"({"country":"Atlantis","state":"North","location":"Poseidonia",)"
+                            R"("latitude":"30N00","longitude":"20W00","zone_index":7})";
   ASSERT_EQ(velmo("db location add " + quoted(place)).status, 0);
-  const Outcome bare = velmo("chart --place 'Atlantis;North;Poseidonia' --date 1990-01-01 --time 12:00");
+  const Outcome bare =
+      velmo("chart --place 'Atlantis;North;Poseidonia' --date 1990-01-01 --time 12:00");
   EXPECT_EQ(bare.status, 1);
   EXPECT_NE(bare.err.find("has no time-zone name"), std::string::npos) << bare.err;
   const Outcome manual = velmo(
-      "chart --place 'Atlantis;North;Poseidonia' --date 1990-01-01 --time 12:00 --utc-offset -01:00");
+      "chart --place 'Atlantis;North;Poseidonia' --date 1990-01-01 --time 12:00 --utc-offset "
+      "-01:00");
   EXPECT_EQ(manual.status, 0) << manual.err;
   EXPECT_NE(manual.out.find("Greenwich 1990-01-01 13:00"), std::string::npos) << manual.out;
   EXPECT_NE(manual.out.find("UTC-01:00, entered (--utc-offset -01:00)"), std::string::npos);
   // Given its zone, the place is proposed like any other.
-  const std::string replaced =
-      R"({"country":"Atlantis","state":"North","location":"Poseidonia",)"
-      R"("latitude":"30N00","longitude":"20W00","zone_index":7})";
+  const std::string replaced = R"({"country":"Atlantis","state":"North","location":"Poseidonia",)"
+                               R"("latitude":"30N00","longitude":"20W00","zone_index":7})";
   ASSERT_EQ(velmo("db location replace " + quoted(replaced) + " --tz Atlantic/Azores").status, 0);
   const Outcome zoned =
       velmo("chart --place 'Atlantis;North;Poseidonia' --date 1990-07-01 --time 12:00");
@@ -299,11 +300,14 @@ TEST_F(BadPlaces, AUsersPlaceWithoutAZoneNeedsTheZoneByHand) {
             std::string::npos)
       << zoned.out;
   EXPECT_NE(zoned.out.find("Greenwich 1990-07-01 12:00"), std::string::npos);
+  const Outcome got = velmo("db --json location get Atlantis North Poseidonia");
+  ASSERT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(nlohmann::json::parse(got.out)["tz_name"], "Atlantic/Azores");
 }
 
 TEST_F(BadPlaces, AnEnteredZoneStandsAndTheDatabaseIsNoted) {
-  const Outcome r = velmo(
-      "chart --place 'France;;Lyon' --date 1985-07-13 --time 14:20 --utc-offset +01:00");
+  const Outcome r =
+      velmo("chart --place 'France;;Lyon' --date 1985-07-13 --time 14:20 --utc-offset +01:00");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Greenwich 1985-07-13 13:20"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Note: the time-zone database gives Europe/Paris, CEST, UTC+02:00"),

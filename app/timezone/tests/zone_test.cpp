@@ -183,21 +183,20 @@ TEST_P(BadInput, AClearMessageAndNoFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
-    ::testing::Values(
-        BadCase{"Mars/Olympus_Mons", day(1990, 1, 1), clock(12, 0), ProposalError::kUnknownZone,
-                "has no zone \"Mars/Olympus_Mons\""},
-        BadCase{"../../etc/passwd", day(1990, 1, 1), clock(12, 0), ProposalError::kUnknownZone,
-                "is not a time-zone name"},
-        BadCase{"localtime", day(1990, 1, 1), clock(12, 0), ProposalError::kUnknownZone,
-                "is not a time-zone name"},
-        BadCase{"Europe/Paris", day(1500, 1, 1), clock(12, 0), ProposalError::kOutOfRange,
-                "years 1585 to 2100"},
-        BadCase{"Europe/Paris", day(2101, 1, 1), clock(12, 0), ProposalError::kOutOfRange,
-                "not for 1 January 2101"},
-        BadCase{"Europe/Paris", day(1990, 2, 30), clock(12, 0), ProposalError::kBadDate,
-                "does not exist"},
-        BadCase{"Europe/Paris", day(1990, 2, 3), clock(12, 61), ProposalError::kBadDate,
-                "does not exist"}));
+    ::testing::Values(BadCase{"Mars/Olympus_Mons", day(1990, 1, 1), clock(12, 0),
+                              ProposalError::kUnknownZone, "has no zone \"Mars/Olympus_Mons\""},
+                      BadCase{"../../etc/passwd", day(1990, 1, 1), clock(12, 0),
+                              ProposalError::kUnknownZone, "is not a time-zone name"},
+                      BadCase{"localtime", day(1990, 1, 1), clock(12, 0),
+                              ProposalError::kUnknownZone, "is not a time-zone name"},
+                      BadCase{"Europe/Paris", day(1500, 1, 1), clock(12, 0),
+                              ProposalError::kOutOfRange, "years 1585 to 2100"},
+                      BadCase{"Europe/Paris", day(2101, 1, 1), clock(12, 0),
+                              ProposalError::kOutOfRange, "not for 1 January 2101"},
+                      BadCase{"Europe/Paris", day(1990, 2, 30), clock(12, 0),
+                              ProposalError::kBadDate, "does not exist"},
+                      BadCase{"Europe/Paris", day(1990, 2, 3), clock(12, 61),
+                              ProposalError::kBadDate, "does not exist"}));
 
 TEST(BadInput, APlaceWithoutAZone) {
   velmo::db::LOCATION_REC place;
@@ -213,7 +212,7 @@ TEST(Offsets, UtcOffsetsAreReadEastPositive) {
   struct Case {
     const char* text;
     std::optional<int> minutes;
-  } cases[] = {{"+02:00", 120}, {"-05:00", -300}, {"+05:30", 330}, {"+0545", 345},
+  } cases[] = {{"+02:00", 120}, {"-05:00", -300}, {"+05:30", 330},  {"+0545", 345},
                {"+5", 300},     {"UTC+1", 60},    {"-03:30", -210}, {"+14:00", 840},
                {"02:00", {}},   {"+25:00", {}},   {"+02:60", {}},   {"+02:0", {}},
                {"", {}},        {"+", {}},        {"+2:30:00", {}}, {"+ab", {}}};
@@ -377,9 +376,9 @@ TEST(BirthCheck, WarnsForAnyCountryWhenTheEnteredZoneDisagrees) {
             "for Paris on 27 October 2024 at 02:30; the entered zone gives UTC+00:00");
   // An invalid date is still refused first.
   sink.clear();
-  EXPECT_EQ(check_birth_entry(birth("France", "Lyon", day(1985, 2, 30), clock(1, 0), 8, 0, -1, 0),
-                              zones),
-            velmo::chart::kDayFieldControl);
+  EXPECT_EQ(
+      check_birth_entry(birth("France", "Lyon", day(1985, 2, 30), clock(1, 0), 8, 0, -1, 0), zones),
+      velmo::chart::kDayFieldControl);
 }
 
 }  // namespace
