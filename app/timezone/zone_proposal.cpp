@@ -102,9 +102,13 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
       date_text(q.date) + " at " + clock_text(q.time.hour, q.time.minute, q.time.second);
   DATES date = q.date;
   TIM time = q.time;
-  if (BAD_DATE(&date) != 0 || BAD_TIME(&time, 1) != 0 || q.time.second < 0 || q.time.second > 59)
+  if (BAD_DATE(&date) != 0 || BAD_TIME(&time, 1) != 0 || q.time.second < 0 || q.time.second > 59) {
+    char numeric[64];
+    std::snprintf(numeric, sizeof numeric, "%04d-%02d-%02d %02d:%02d:%02d", q.date.year,
+                  q.date.month, q.date.day, q.time.hour, q.time.minute, q.time.second);
     return failed(p, ProposalError::kBadDate,
-                  "the date or time " + when + " does not exist in the calendar");
+                  std::string("the date and time ") + numeric + " do not exist in the calendar");
+  }
   if (q.date.year < kFirstYear || q.date.year > kLastYear)
     return failed(p, ProposalError::kOutOfRange,
                   "the time-zone database is used for the years " + std::to_string(kFirstYear) +

@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Europe/Paris", day(2101, 1, 1), clock(12, 0),
                               ProposalError::kOutOfRange, "not for 1 January 2101"},
                       BadCase{"Europe/Paris", day(1990, 2, 30), clock(12, 0),
-                              ProposalError::kBadDate, "does not exist"},
+                              ProposalError::kBadDate, "1990-02-30 12:00:00 do not exist"},
                       BadCase{"Europe/Paris", day(1990, 2, 3), clock(12, 61),
-                              ProposalError::kBadDate, "does not exist"}));
+                              ProposalError::kBadDate, "do not exist"}));
 
 TEST(BadInput, APlaceWithoutAZone) {
   velmo::db::LOCATION_REC place;
