@@ -198,21 +198,29 @@ ZoneProposal propose_zone(const ZoneQuery& q, const PlaceZones& zones) {
     if (r.rounded)
       t += " The offset has seconds, so it is rounded to the minute: " +
            utc_offset_text(r.field_offset_minutes * 60) + ".";
-    t += " " + fields_text(r) + "; Greenwich time " +
-         clock_text(r.utc_time.hour, r.utc_time.minute, r.utc_time.second) + " on " +
-         date_text(r.utc_date) + ".";
-    t[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
-    return t;
+    std::string fields = fields_text(r);
+    fields[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fields[0])));
+    return t + " " + fields + "; Greenwich time " +
+           clock_text(r.utc_time.hour, r.utc_time.minute, r.utc_time.second) + " on " +
+           date_text(r.utc_date) + ".";
   };
   if (p.readings.size() == 1) {
     const ZoneReading& r = p.readings.front();
-    text += " On " + when + " the time-zone database gives " + describe(r) + ".";
-    if (r.kind == TimeKind::kLocalMeanTime)
-      text += mean_time_of_place
-                  ? " That is before the place kept a standard time: its clocks kept the local "
-                    "mean time of its longitude, " +
-                        longitude_text(q.place.longitude) + "."
-                  : " That is before the place kept a standard time: local mean time.";
+    if (r.kind == TimeKind::kLocalMeanTime && mean_time_of_place)
+      text += " On " + when +
+              " the place kept no standard time yet: the time-zone database "
+              "gives local mean time (LMT, that of " +
+              p.zone +
+              "'s main city), and the "
+              "place's own, for its longitude " +
+              longitude_text(q.place.longitude) + ", is " + utc_offset_text(r.utc_offset) + ".";
+    else if (r.kind == TimeKind::kLocalMeanTime)
+      text += " On " + when +
+              " the place kept no standard time yet: the time-zone database "
+              "gives local mean time, " +
+              describe(r) + ".";
+    else
+      text += " On " + when + " the time-zone database gives " + describe(r) + ".";
     text += fields_and_rounding(r);
   } else {
     const CivilTime at_before = ZoneRules::utc_civil(l.change + l.before_state.utc_offset);

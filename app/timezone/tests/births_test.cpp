@@ -289,6 +289,14 @@ TEST_F(BadPlaces, AUsersPlaceWithoutAZoneNeedsTheZoneByHand) {
   EXPECT_EQ(manual.status, 0) << manual.err;
   EXPECT_NE(manual.out.find("Greenwich 1990-01-01 13:00"), std::string::npos) << manual.out;
   EXPECT_NE(manual.out.find("UTC-01:00, entered (--utc-offset -01:00)"), std::string::npos);
+  // The session keeps the place's own fields and says why.
+  const Outcome session = velmo(
+      "session set --place 'Atlantis;North;Poseidonia' --date 1990-01-01 --time 12:00");
+  EXPECT_EQ(session.status, 0) << session.err;
+  EXPECT_NE(session.err.find("has no time-zone name in the location database; enter the zone "
+                             "fields by hand; the place's own zone fields are kept"),
+            std::string::npos)
+      << session.err;
   // Given its zone, the place is proposed like any other.
   const std::string replaced = R"({"country":"Atlantis","state":"North","location":"Poseidonia",)"
                                R"("latitude":"30N00","longitude":"20W00","zone_index":7})";
