@@ -85,12 +85,12 @@ ZoneFields zone_fields_for(int offset_minutes, int standard_minutes, TimeKind ki
   int zone = db::kZoneOther;
   if (exact_minutes && save == kCodeAheadHours[f.special_code] * 60) {
     switch (standard_minutes) {
-      case 480:
+      case 480:  // W. Australia in Australia, China elsewhere
         zone = australia ? 17 : 11;
-        break;  // W. Australia, China
-      case 600:
+        break;
+      case 600:  // only Australia has a UTC+10 entry
         zone = australia ? 15 : db::kZoneOther;
-        break;  // E. Australia only
+        break;
       default:
         for (int i = 0; i < db::kZoneOther; ++i) {
           if (i == 11 || i == 15 || i == 17) continue;
