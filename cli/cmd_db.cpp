@@ -90,6 +90,13 @@ std::string database_folder(const DbArgs& args) {
   return db;
 }
 
+// The installation's data folder, which holds the atlas's zone file.
+std::string main_folder() {
+  const platform::IniFile settings(platform::settings_file_path());
+  const shell::DirectorySet dirs = shell::read_directories(settings);
+  return dirs.main.empty() ? platform::main_directory() : dirs.main;
+}
+
 // A record argument: JSON text, @FILE, or - for standard input.
 std::optional<nlohmann::json> record_argument(const std::string& arg) {
   std::string text;
@@ -215,12 +222,9 @@ void location_get(const DbArgs& args, const std::vector<std::string>& names) {
   db::LOCATION_REC p;
   if (db.get(ansi(names[0]), ansi(names[1]), ansi(names[2]), p) != 0) return fail("no such place");
   // The place's zone name from the zone files beside the database and the installation's.
-  const platform::IniFile settings(platform::settings_file_path());
-  const shell::DirectorySet dirs = shell::read_directories(settings);
   timezone::PlaceZones zones;
   std::string error;
-  if (!zones.load(db.directory(), dirs.main.empty() ? platform::main_directory() : dirs.main,
-                  error))
+  if (!zones.load(db.directory(), main_folder(), error))
     std::fprintf(stderr, "velmo db: %s\n", error.c_str());
   const auto zone = zones.find(p.country, p.state, p.location);
   if (args.json) {
@@ -250,8 +254,21 @@ void location_store(const DbArgs& args, const std::string& record,
   const int r = replace ? db.replace(p) : db.add(p);
   if (r != 0) return fail(replace ? "the place was not replaced" : "the place was not added");
   if (db.close() != 0) fail("the location database was not closed cleanly");
-  // The place's zone goes into the zone file beside the database.
-  if (!tz.empty() && !timezone::store_place_zone(folder, p.country, p.state, p.location, tz, error))
+  // The place's zone goes into the zone file beside the database; a renamed place keeps its zone.
+  std::string zone = tz;
+  if (replace && old.size() == 3) {
+    const std::string c = ansi(old[0]), s = ansi(old[1]), l = ansi(old[2]);
+    if (timezone::place_zone_key(c, s, l) !=
+        timezone::place_zone_key(p.country, p.state, p.location)) {
+      timezone::PlaceZones zones;
+      zones.load(folder, main_folder(), error);
+      const auto before = zones.find(c, s, l);
+      if (zone.empty() && before) zone = before->zone;
+      if (!timezone::store_place_zone(folder, c, s, l, "", error)) fail(error);
+    }
+  }
+  if (!zone.empty() &&
+      !timezone::store_place_zone(folder, p.country, p.state, p.location, zone, error))
     fail(error);
 }
 
@@ -261,6 +278,11 @@ void location_delete(const DbArgs& args, const std::vector<std::string>& names) 
   if (db.remove(ansi(names[0]), ansi(names[1]), ansi(names[2])) != 0)
     return fail("the place was not deleted");
   if (db.close() != 0) fail("the location database was not closed cleanly");
+  // A place added again later must not find the zone of the deleted one.
+  std::string error;
+  if (!timezone::store_place_zone(db.directory(), ansi(names[0]), ansi(names[1]), ansi(names[2]),
+                                  "", error))
+    fail(error);
 }
 
 // Every place of a country whose name begins with the prefix, in key order.

@@ -144,7 +144,9 @@ bool store_place_zone(const std::string& db_dir, std::string_view country, std::
                       std::string_view location, const std::string& zone, std::string& error) {
   const std::string path = platform::join_path(db_dir, kPlaceZonesFile);
   std::vector<PlaceZoneLine> lines;
-  if (platform::file_exists(path)) {
+  const bool exists = platform::file_exists(path);
+  if (!exists && zone.empty()) return true;  // nothing to remove
+  if (exists) {
     const auto bytes = platform::read_file(path, kMaxFileBytes);
     if (!bytes) {
       error = path + ": cannot be read (" + std::strerror(errno) + ")";
@@ -156,9 +158,10 @@ bool store_place_zone(const std::string& db_dir, std::string_view country, std::
       return false;
   }
   const std::string key = place_zone_key(country, state, location);
-  std::erase_if(lines, [&](const PlaceZoneLine& l) {
+  const std::size_t removed = std::erase_if(lines, [&](const PlaceZoneLine& l) {
     return place_zone_key(l.country, l.state, l.location) == key;
   });
+  if (removed == 0 && zone.empty()) return true;
   if (!zone.empty())
     lines.push_back({std::string(db::trim_trailing_blanks(country)),
                      std::string(db::trim_trailing_blanks(state)),

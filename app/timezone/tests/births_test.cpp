@@ -311,6 +311,21 @@ TEST_F(BadPlaces, AUsersPlaceWithoutAZoneNeedsTheZoneByHand) {
   const Outcome got = velmo("db --json location get Atlantis North Poseidonia");
   ASSERT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(nlohmann::json::parse(got.out)["tz_name"], "Atlantic/Azores");
+  // Renamed, the place keeps its zone; deleted, its zone goes with it.
+  const std::string renamed =
+      R"({"country":"Atlantis","state":"North","location":"New Poseidonia",)"
+      R"("latitude":"30N00","longitude":"20W00","zone_index":7})";
+  ASSERT_EQ(velmo("db location replace " + quoted(renamed) + " --old Atlantis North Poseidonia")
+                .status,
+            0);
+  EXPECT_EQ(nlohmann::json::parse(
+                velmo("db --json location get Atlantis North 'New Poseidonia'").out)["tz_name"],
+            "Atlantic/Azores");
+  ASSERT_EQ(velmo("db location delete Atlantis North 'New Poseidonia'").status, 0);
+  ASSERT_EQ(velmo("db location add " + quoted(renamed)).status, 0);
+  EXPECT_EQ(nlohmann::json::parse(
+                velmo("db --json location get Atlantis North 'New Poseidonia'").out)["tz_name"],
+            "");
 }
 
 TEST_F(BadPlaces, AnEnteredZoneStandsAndTheDatabaseIsNoted) {
