@@ -388,7 +388,8 @@ std::string utf8(const std::string& ansi) {
   return platform::ansi_to_utf8(ansi);
 }
 
-void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect) {
+void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect,
+                  const timezone::PlaceZones& zones) {
   const char* zone = db::time_zone_name(b.zone_index);
   const char* special = db::special_code_name(b.special_code);
   const chart::ShownHour h = chart::shown_hour(b.birth_time.hour);
@@ -402,6 +403,8 @@ void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect)
   std::printf("  %s; %s, %s, %s\n",
               (db::coordinate_text(b.latitude) + " " + db::coordinate_text(b.longitude)).c_str(),
               utf8(b.location).c_str(), utf8(b.state).c_str(), utf8(b.country).c_str());
+  if (const auto line = timezone::zone_database_line(b, zones))
+    std::printf("  Zone: %s\n", line->c_str());
   if (!rect) return;
   if (rect->time_known) {
     std::printf("  Birth time known\n");
@@ -421,14 +424,23 @@ void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect)
 
 void show(bool json) {
   const shell::SessionData& s = shell::session();
+  timezone::PlaceZones zones;
+  std::string error;
+  if (!zones.load(shell::directories().db, shell::directories().main, error))
+    std::fprintf(stderr, "velmo session: %s\n", error.c_str());
+  auto with_zone = [&](nlohmann::ordered_json person, const chart::BIRTH_REC& b) {
+    const auto line = timezone::zone_database_line(b, zones);
+    person["time_zone_database"] = line ? *line : "";
+    return person;
+  };
   const std::vector<std::string> bodies = body_names();
   auto body = [&](int b) { return b >= 0 && b < chart::kBodyCount ? bodies[b] : std::string("?"); };
   if (json) {
     nlohmann::ordered_json out;
     out["file"] = session_path();
-    out["first_person"] = db::birth_json(s.persons[0], &s.rect[0]);
-    out["second_person"] = db::birth_json(s.persons[1], &s.rect[1]);
-    out["transit_event"] = db::birth_json(s.persons[2], nullptr);
+    out["first_person"] = with_zone(db::birth_json(s.persons[0], &s.rect[0]), s.persons[0]);
+    out["second_person"] = with_zone(db::birth_json(s.persons[1], &s.rect[1]), s.persons[1]);
+    out["transit_event"] = with_zone(db::birth_json(s.persons[2], nullptr), s.persons[2]);
     out["transit"] = {{"charts", s.transit.count},
                       {"from", body(s.transit.start_planet)},
                       {"to", body(s.transit.end_planet)},
@@ -439,7 +451,7 @@ void show(bool json) {
   }
   for (int i = 0; i < 3; ++i)
     print_person(i, s.persons[static_cast<std::size_t>(i)],
-                 i < 2 ? &s.rect[static_cast<std::size_t>(i)] : nullptr);
+                 i < 2 ? &s.rect[static_cast<std::size_t>(i)] : nullptr, zones);
   std::printf("Transit parameters: %d charts, %s to %s, every %d months and %d days\n",
               s.transit.count, body(s.transit.start_planet).c_str(),
               body(s.transit.end_planet).c_str(), s.transit.months, s.transit.days);

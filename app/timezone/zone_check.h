@@ -19,6 +19,11 @@ namespace velmo::timezone {
 std::optional<std::string> zone_fields_warning(const chart::BIRTH_REC& rec,
                                                const PlaceZones& zones);
 
+// One line on what the database gives for a record and whether its fields agree, in UTF-8:
+// "Europe/Paris, CEST, UTC+02:00, from the time-zone database; the entered zone agrees";
+// nullopt when the database cannot answer.
+std::optional<std::string> zone_database_line(const chart::BIRTH_REC& rec, const PlaceZones& zones);
+
 // The birth-date check with the database's view of the zone fields: returns what the check
 // returns (0, or the day field's control when the date is invalid).
 int check_birth_entry(const chart::BIRTH_REC& rec, const PlaceZones& zones);

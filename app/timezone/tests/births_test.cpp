@@ -231,6 +231,10 @@ TEST_P(Births, BySession) {
   const Outcome again = velmo("session set --name " + quoted(b.name));
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.err.find("time-zone database gives"), std::string::npos) << again.err;
+  const Outcome shown = velmo("session show");
+  EXPECT_NE(shown.out.find("  Zone: "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(b.zone), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("the entered zone agrees"), std::string::npos) << shown.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Births, ::testing::ValuesIn(kBirths),
