@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,9 @@ inline constexpr int kLastYear = 2100;
 
 // One way to read the local clock time.
 struct ZoneReading {
-  int utc_offset = 0;       // seconds east of Greenwich, as the database gives it
+  // Seconds east of Greenwich, as the database gives it; for local mean time, that of the
+  // place's own longitude when the query has one.
+  int utc_offset = 0;
   int standard_offset = 0;  // seconds east: the standard time beneath it
   TimeKind kind = TimeKind::kStandard;
   std::string abbreviation;  // "CEST"; "LMT" for local mean time
