@@ -17,10 +17,18 @@
 #include "app/chart/house_systems.h"
 #include "app/chart/orb_record.h"
 #include "app/chart/rectification.h"
+#include "app/db/db_folder.h"
+#include "app/db/location_rec.h"
+#include "app/db/time_zones.h"
 #include "app/shell/chart_options.h"
+#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
+#include "app/timezone/place_lookup.h"
+#include "app/timezone/zone_check.h"
+#include "app/timezone/zone_proposal.h"
 #include "cli/command.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 
 namespace velmo::cli {
@@ -32,6 +40,7 @@ constexpr std::size_t kMaxLine = 1u << 20;
 
 struct ChartArgs {
   std::string date, time, zone, latitude, longitude, house, name;
+  std::string place, utc_offset, fold;
   std::string session;
   int person = 1;
   bool sample = false;
@@ -40,6 +49,14 @@ struct ChartArgs {
        misc = false, print_text = false, vertex = false, extended_info = false;
   bool json = false, jsonl = false;
 };
+
+// Where the zone fields came from, for the text and the JSON.
+struct ZoneOrigin {
+  std::string text;  // "Europe/Paris, CEST, UTC+02:00, from the time-zone database"
+  nlohmann::ordered_json json;
+  std::string note;  // what the database says when the entered zone differs
+};
+ZoneOrigin zone_origin;
 
 const char* house_text(int number) {
   const chart::HouseSystem* h = chart::house_system(number);
@@ -74,40 +91,129 @@ std::uint16_t switch_bits(const ChartArgs& a) {
   return bits;
 }
 
+// --place: the place from the location database and, unless the zone was entered, the zone
+// fields the time-zone database gives for the birth's date and time there.
+bool place_zone(const ChartArgs& a, const DATES& date, const TIM& time, bool entered,
+                db::LOCATION_REC& place, int& zh, int& zm) {
+  std::string error;
+  timezone::PlaceName name;
+  if (!timezone::split_place_name(platform::utf8_to_ansi(a.place), name, error))
+    return fail("--place: " + error);
+  const platform::DirectorySet& dirs = platform::directories();
+  const std::string main = dirs.main.empty() ? platform::main_directory() : dirs.main;
+  const std::string db_dir = dirs.db.empty() ? platform::user_data_directory() : dirs.db;
+  platform::make_directories(db_dir);
+  db::install_location_database(db_dir, main);
+  if (!timezone::find_place(db_dir, name, place, error)) return fail(error);
+  timezone::PlaceZones zones;
+  if (!zones.load(db_dir, main, error)) std::fprintf(stderr, "velmo chart: %s\n", error.c_str());
+  const timezone::ZoneProposal p = timezone::propose_zone(zones, place, date, time);
+  if (!p.ok()) {
+    if (!entered) return fail(p.message + " (--utc-offset +HH:MM east of Greenwich, or --zone)");
+    std::fprintf(stderr, "velmo chart: %s\n", p.message.c_str());
+    return true;
+  }
+  std::optional<timezone::Fold> fold = timezone::Fold::kNone;
+  if (!a.fold.empty() && !(fold = timezone::parse_fold(a.fold)))
+    return fail("--fold must be earlier or later");
+  const timezone::ZoneReading* r = p.chosen(*fold);
+  if (!r && !entered)
+    return fail(p.explanation + " Give --fold earlier or --fold later (or the zone itself).");
+  if (entered) {
+    // The user's zone stands; say what the database gives when it differs.
+    const int mine = timezone::offset_minutes_of(zh, zm);
+    std::string gives;
+    for (const timezone::ZoneReading& x : p.readings)
+      if (x.field_offset_minutes != mine)
+        gives += std::string(gives.empty() ? "" : " or ") + x.summary;
+    if (gives.size() && p.readings.size() == 1)
+      zone_origin.note = "the time-zone database gives " + gives;
+    return true;
+  }
+  zh = r->fields.zone_hours;
+  zm = r->fields.zone_minutes;
+  timezone::apply_reading(*r, place);
+  zone_origin.text = r->summary;
+  zone_origin.json = {{"from", "time-zone database"},
+                      {"tz_name", p.zone},
+                      {"abbreviation", r->abbreviation},
+                      {"utc_offset", timezone::utc_offset_text(r->utc_offset)},
+                      {"kind", timezone::time_kind_text(r->kind)},
+                      {"rounded", r->rounded},
+                      {"text", r->summary},
+                      {"explanation", p.explanation}};
+  return true;
+}
+
 // The chart request from the birth options; false after reporting what is wrong.
 bool request_from_options(const ChartArgs& a, chart::ChartRequest& r) {
   std::string missing;
-  for (auto [value, option] : {std::pair{&a.date, "--date"},
-                               {&a.time, "--time"},
-                               {&a.zone, "--zone"},
-                               {&a.latitude, "--lat"},
-                               {&a.longitude, "--lon"}})
-    if (value->empty()) missing += std::string(missing.empty() ? "" : ", ") + option;
+  const bool placed = !a.place.empty();
+  const bool zoned = !a.zone.empty() || !a.utc_offset.empty() || placed;
+  for (auto [absent, option] : {std::pair{a.date.empty(), "--date"},
+                                {a.time.empty(), "--time"},
+                                {!zoned, "--zone, --utc-offset or --place"},
+                                {!placed && a.latitude.empty(), "--lat"},
+                                {!placed && a.longitude.empty(), "--lon"}})
+    if (absent) missing += std::string(missing.empty() ? "" : ", ") + option;
   if (!missing.empty())
     return fail("birth data needs " + missing + " (or --session FILE, or --sample)");
-  chart::BIRTH_REC& b = r.birth;
-  if (!chart::parse_date_text(a.date, b.birth_date))
+  if (!a.zone.empty() && !a.utc_offset.empty())
+    return fail("--zone and --utc-offset say the same thing in two conventions: give one");
+  DATES date{};
+  if (!chart::parse_date_text(a.date, date))
     return fail("--date must be YYYY-MM-DD, for example 1990-01-15");
-  if (!chart::parse_time_text(a.time, b.birth_time))
+  TIM time{};
+  if (!chart::parse_time_text(a.time, time))
     return fail("--time must be HH:MM or HH:MM:SS (24-hour), for example 10:30");
   int zh = 0, zm = 0;
-  switch (chart::parse_zone_text(a.zone, zh, zm)) {
-    case chart::ZoneTextError::kMalformed:
-      return fail("--zone must be hours or hours:minutes, for example 5, 5:30 or -3:30");
-    case chart::ZoneTextError::kEastUnderOneHour:
-      return fail("--zone " + a.zone +
-                  ": a zone less than one hour east of Greenwich cannot be kept (the "
-                  "minutes take the sign of the hours)");
-    case chart::ZoneTextError::kNone:
-      break;
+  std::string error;
+  if (!a.zone.empty()) {
+    switch (chart::parse_zone_text(a.zone, zh, zm)) {
+      case chart::ZoneTextError::kMalformed:
+        return fail("--zone must be hours or hours:minutes, for example 5, 5:30 or -3:30");
+      case chart::ZoneTextError::kEastUnderOneHour:
+        return fail("--zone " + a.zone +
+                    ": a zone less than one hour east of Greenwich cannot be written west-positive "
+                    "(the minutes take the sign of the hours); give it as --utc-offset");
+      case chart::ZoneTextError::kNone:
+        break;
+    }
   }
+  if (!a.utc_offset.empty()) {
+    const auto east = timezone::parse_utc_offset(a.utc_offset, error);
+    if (!east) return fail("--utc-offset: " + error);
+    std::int16_t h = 0, m = 0;
+    timezone::west_hours_minutes(*east, h, m);
+    zh = h;
+    zm = m;
+  }
+  DEG_MIN lat{}, lon{};
+  if (!a.latitude.empty() && !chart::parse_coordinate_text(a.latitude, "NS", lat))
+    return fail("--lat must be degrees, N or S, minutes, for example 40N42");
+  if (!a.longitude.empty() && !chart::parse_coordinate_text(a.longitude, "EW", lon))
+    return fail("--lon must be degrees, E or W, minutes, for example 74W00");
+  const bool entered = !a.zone.empty() || !a.utc_offset.empty();
+  zone_origin.text = timezone::utc_offset_text(timezone::offset_minutes_of(zh, zm) * 60) +
+                     ", entered (" +
+                     (a.zone.empty() ? "--utc-offset " + a.utc_offset : "--zone " + a.zone) + ")";
+  zone_origin.json = {
+      {"from", "entered"},
+      {"utc_offset", timezone::utc_offset_text(timezone::offset_minutes_of(zh, zm) * 60)}};
+  db::LOCATION_REC place;
+  if (placed && !place_zone(a, date, time, entered, place, zh, zm)) return false;
+  if (placed) {
+    if (a.latitude.empty()) lat = place.latitude;
+    if (a.longitude.empty()) lon = place.longitude;
+  }
+  chart::BIRTH_REC& b = r.birth;
+  if (placed) db::set_location(b, place);
+  b.birth_date = date;
+  b.birth_time = time;
   b.zone_hours = static_cast<std::int16_t>(zh);
   b.zone_minutes = static_cast<std::int16_t>(zm);
-  if (!chart::parse_coordinate_text(a.latitude, "NS", b.latitude))
-    return fail("--lat must be degrees, N or S, minutes, for example 40N42");
-  if (!chart::parse_coordinate_text(a.longitude, "EW", b.longitude))
-    return fail("--lon must be degrees, E or W, minutes, for example 74W00");
-  std::string error;
+  b.latitude = lat;
+  b.longitude = lon;
   if (!chart::check_chart_request(r, error)) return fail(error);
   b.name = a.name;
   return true;
@@ -131,6 +237,13 @@ bool request_from_session(const ChartArgs& a, chart::ChartRequest& r) {
     return fail("record " + std::to_string(a.person) + " of " + path + ": " + error);
   r.rect = s.rect[i];
   if (!a.name.empty()) r.birth.name = a.name;
+  const char* zone = db::time_zone_name(p.zone_index);
+  const char* special = db::special_code_name(p.special_code);
+  const std::string offset =
+      timezone::utc_offset_text(timezone::offset_minutes_of(p.zone_hours, p.zone_minutes) * 60);
+  zone_origin.text = offset + " (" + (zone ? zone : "?") + ", " + (special ? special : "?") +
+                     "), from " + (a.sample ? std::string("the sample") : path);
+  zone_origin.json = {{"from", a.sample ? "sample" : "session"}, {"utc_offset", offset}};
   return true;
 }
 
@@ -152,10 +265,12 @@ void print_chart(const chart::ChartResult& r) {
   const auto& c = r.chart;
   const bool houses = r.flags & chart::kOptHouses;
   if (!b.name.empty()) std::printf("%s\n", b.name.c_str());
-  std::printf("Born %04d-%02d-%02d %02d:%02d:%02d, zone %+d:%02d, %s %s\n", b.birth_date.year,
+  std::printf("Born %04d-%02d-%02d %02d:%02d:%02d, zone %s, %s %s\n", b.birth_date.year,
               b.birth_date.month, b.birth_date.day, b.birth_time.hour, b.birth_time.minute,
-              b.birth_time.second, b.zone_hours, b.zone_minutes,
+              b.birth_time.second, timezone::west_offset_text(b.zone_hours, b.zone_minutes).c_str(),
               coordinate_text(b.latitude).c_str(), coordinate_text(b.longitude).c_str());
+  if (!zone_origin.text.empty()) std::printf("Zone: %s\n", zone_origin.text.c_str());
+  if (!zone_origin.note.empty()) std::printf("Note: %s\n", zone_origin.note.c_str());
   if (r.flags & chart::kOptNoBirthTime)
     std::printf("Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
                 r.rect.time.minute,
@@ -309,8 +424,9 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
     return;
   }
   const bool from_session = a.sample || !a.session.empty();
-  if (from_session && (!a.date.empty() || !a.time.empty() || !a.zone.empty() ||
-                       !a.latitude.empty() || !a.longitude.empty())) {
+  if (from_session &&
+      (!a.date.empty() || !a.time.empty() || !a.zone.empty() || !a.latitude.empty() ||
+       !a.longitude.empty() || !a.place.empty() || !a.utc_offset.empty())) {
     fail("give the birth data either by options or by --session/--sample, not both");
     return;
   }
@@ -323,9 +439,13 @@ void run(const ChartArgs& a, bool flags_given, bool house_given) {
   chart::ChartResult result;
   chart::compute_natal_chart(request, result, a.json);
   if (a.json) {
-    std::printf("%s\n", chart::chart_result_json(result)
-                            .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                            .c_str());
+    auto out = chart::chart_result_json(result);
+    if (!zone_origin.json.is_null()) {
+      if (!zone_origin.note.empty()) zone_origin.json["note"] = zone_origin.note;
+      out["zone_source"] = zone_origin.json;
+    }
+    std::printf("%s\n",
+                out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     if (result.status.error != 0) exit_status() = 1;
     return;
   }
@@ -343,8 +463,14 @@ RegisterCommand reg([](CLI::App& app) {
   cmd->footer(
       "Birth data by options: --date 1990-01-15 --time 10:30 --zone 5 --lat 40N42 --lon 74W00\n"
       "(zone = hours to add to local time for Greenwich time, west positive: 5 for New York,\n"
-      "-1 for Paris, 5:30 or -5:30 for half hours). Or --session FILE [--person 1|2|3], or "
-      "--sample.\n"
+      "-1 for Paris, 5:30 or -5:30 for half hours), or --utc-offset -05:00 in the usual\n"
+      "convention (east of Greenwich positive: +01:00 for Paris, +05:30 for India).\n"
+      "Or --place \"COUNTRY;STATE;LOCATION\" of the location database (the state may be empty\n"
+      "when the country has one place of that name): its coordinates, and the zone and summer\n"
+      "time the time-zone database gives for the date and time there unless --zone or\n"
+      "--utc-offset is given. A clock time skipped or repeated when the clocks changed needs\n"
+      "--fold earlier|later (the earlier or the later of its two Greenwich times).\n"
+      "Or --session FILE [--person 1|2|3], or --sample.\n"
       "Chart options default to the natal options of the settings file; --flags N replaces them\n"
       "and each named switch adds its bit. --jsonl reads one JSON request a line from stdin.");
   cmd->add_option("--date,--birth-date", args->date, "Local birth date, YYYY-MM-DD (1585..2100)");
@@ -352,6 +478,12 @@ RegisterCommand reg([](CLI::App& app) {
                   "Local clock time, HH:MM or HH:MM:SS (24-hour)");
   cmd->add_option("--zone,--zone-hours", args->zone,
                   "Zone offset [-]H or [-]H:MM, west of Greenwich positive");
+  cmd->add_option("--utc-offset", args->utc_offset,
+                  "UTC offset +HH:MM or -HH:MM, east of Greenwich positive (+01:00 for Paris)");
+  cmd->add_option("--place", args->place,
+                  "COUNTRY;STATE;LOCATION of the location database, with its time zone");
+  cmd->add_option("--fold", args->fold,
+                  "earlier or later: which reading of a skipped or repeated clock time");
   cmd->add_option("--lat,--latitude", args->latitude, "Latitude, degrees N/S minutes, e.g. 40N42");
   cmd->add_option("--lon,--longitude", args->longitude,
                   "Longitude, degrees E/W minutes, e.g. 74W00");

@@ -20,6 +20,8 @@
 #include "app/db/location_record.h"
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
+#include "app/timezone/place_zones.h"
+#include "app/timezone/zone_rules.h"
 #include "platform/directories.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
@@ -86,6 +88,13 @@ std::string database_folder(const DbArgs& args) {
   platform::make_directories(db);
   db::install_location_database(db, dirs.main.empty() ? platform::main_directory() : dirs.main);
   return db;
+}
+
+// The installation's data folder, which holds the atlas's zone file.
+std::string main_folder() {
+  const platform::IniFile settings(platform::settings_file_path());
+  const platform::DirectorySet dirs = platform::read_directories(settings);
+  return dirs.main.empty() ? platform::main_directory() : dirs.main;
 }
 
 // A record argument: JSON text, @FILE, or - for standard input.
@@ -212,24 +221,55 @@ void location_get(const DbArgs& args, const std::vector<std::string>& names) {
   if (db.open(false) != 0) return fail("the location database cannot be opened");
   db::LOCATION_REC p;
   if (db.get(ansi(names[0]), ansi(names[1]), ansi(names[2]), p) != 0) return fail("no such place");
-  print_location(p, args.json);
+  // The place's zone name from the zone files beside the database and the installation's.
+  timezone::PlaceZones zones;
+  std::string error;
+  if (!zones.load(db.directory(), main_folder(), error))
+    std::fprintf(stderr, "velmo db: %s\n", error.c_str());
+  const auto zone = zones.find(p.country, p.state, p.location);
+  if (args.json) {
+    auto out = db::location_json(p);
+    out["tz_name"] = zone ? zone->zone : "";
+    std::printf("%s\n", out.dump().c_str());
+    return;
+  }
+  print_location(p, false);
+  std::printf("  IANA time zone %s\n", zone ? zone->zone.c_str() : "(none)");
 }
 
 void location_store(const DbArgs& args, const std::string& record,
-                    const std::vector<std::string>& old, bool replace) {
+                    const std::vector<std::string>& old, bool replace, const std::string& tz) {
   const auto in = record_argument(record);
   if (!in) return;
   db::LOCATION_REC p;
   std::string error;
   if (!db::location_from_json(*in, p, error)) return fail(error);
   if (p.location.empty()) return fail("the place has no location name");
-  db::LOCATION_DB db(database_folder(args));
+  if (!tz.empty() && !timezone::ZoneRules::load(tz, error)) return fail("--tz: " + error);
+  const std::string folder = database_folder(args);
+  db::LOCATION_DB db(folder);
   if (db.open(false) != 0) return fail("the location database cannot be opened");
   if (replace && old.size() == 3)
     db.set_current_key(db::location_key(ansi(old[0]), ansi(old[1]), ansi(old[2])));
   const int r = replace ? db.replace(p) : db.add(p);
   if (r != 0) return fail(replace ? "the place was not replaced" : "the place was not added");
   if (db.close() != 0) fail("the location database was not closed cleanly");
+  // The place's zone goes into the zone file beside the database; a renamed place keeps its zone.
+  std::string zone = tz;
+  if (replace && old.size() == 3) {
+    const std::string c = ansi(old[0]), s = ansi(old[1]), l = ansi(old[2]);
+    if (timezone::place_zone_key(c, s, l) !=
+        timezone::place_zone_key(p.country, p.state, p.location)) {
+      timezone::PlaceZones zones;
+      zones.load(folder, main_folder(), error);
+      const auto before = zones.find(c, s, l);
+      if (zone.empty() && before) zone = before->zone;
+      if (!timezone::store_place_zone(folder, c, s, l, "", error)) fail(error);
+    }
+  }
+  if (!zone.empty() &&
+      !timezone::store_place_zone(folder, p.country, p.state, p.location, zone, error))
+    fail(error);
 }
 
 void location_delete(const DbArgs& args, const std::vector<std::string>& names) {
@@ -238,6 +278,11 @@ void location_delete(const DbArgs& args, const std::vector<std::string>& names) 
   if (db.remove(ansi(names[0]), ansi(names[1]), ansi(names[2])) != 0)
     return fail("the place was not deleted");
   if (db.close() != 0) fail("the location database was not closed cleanly");
+  // A place added again later must not find the zone of the deleted one.
+  std::string error;
+  if (!timezone::store_place_zone(db.directory(), ansi(names[0]), ansi(names[1]), ansi(names[2]),
+                                  "", error))
+    fail(error);
 }
 
 // Every place of a country whose name begins with the prefix, in key order.
@@ -338,15 +383,18 @@ const RegisterCommand reg([](CLI::App& app) {
   lget->fallthrough();
   lget->callback([args, names] { location_get(*args, *names); });
   auto* ladd = loc->add_subcommand("add", "Add a place given as JSON (text, @FILE or -)");
+  auto tz = std::make_shared<std::string>();
   ladd->add_option("record", *record, "The place as JSON")->required();
+  ladd->add_option("--tz", *tz, "The place's time zone, an IANA name such as Europe/Paris");
   ladd->fallthrough();
-  ladd->callback([args, record, old] { location_store(*args, *record, {}, false); });
+  ladd->callback([args, record, tz] { location_store(*args, *record, {}, false, *tz); });
   auto* lrep =
       loc->add_subcommand("replace", "Replace a place (the one named by --old, else the record's)");
   lrep->add_option("record", *record, "The place as JSON")->required();
   lrep->add_option("--old", *old, "COUNTRY STATE PLACE it is stored under now")->expected(3);
+  lrep->add_option("--tz", *tz, "The place's time zone, an IANA name such as Europe/Paris");
   lrep->fallthrough();
-  lrep->callback([args, record, old] { location_store(*args, *record, *old, true); });
+  lrep->callback([args, record, old, tz] { location_store(*args, *record, *old, true, *tz); });
   auto* ldel = loc->add_subcommand("delete", "Delete a place");
   ldel->add_option("names", *names, "COUNTRY STATE PLACE")->required()->expected(3);
   ldel->fallthrough();

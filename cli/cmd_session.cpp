@@ -23,6 +23,9 @@
 #include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
+#include "app/timezone/place_lookup.h"
+#include "app/timezone/zone_check.h"
+#include "app/timezone/zone_proposal.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -172,16 +175,16 @@ DEG_MIN coordinate(const std::string& text, const char* letters, const FieldRang
 struct SetArgs {
   int person = 1;
   std::optional<std::string> name, sex, date, year, month, day, time, place, country, state,
-      location, lat, lon, zone, special, gmt_offset;
+      location, lat, lon, zone, special, gmt_offset, utc_offset, fold;
   std::optional<std::string> time_known, method, rect_time, angle, angle_sign, angle_degrees,
       angle_minutes;
   std::optional<std::string> charts, from, to, months, days;
 };
 
 bool any_birth_field(const SetArgs& a) {
-  for (const auto* o :
-       {&a.name, &a.sex, &a.date, &a.year, &a.month, &a.day, &a.time, &a.place, &a.country,
-        &a.state, &a.location, &a.lat, &a.lon, &a.zone, &a.special, &a.gmt_offset})
+  for (const auto* o : {&a.name, &a.sex, &a.date, &a.year, &a.month, &a.day, &a.time, &a.place,
+                        &a.country, &a.state, &a.location, &a.lat, &a.lon, &a.zone, &a.special,
+                        &a.gmt_offset, &a.utc_offset, &a.fold})
     if (*o) return true;
   return false;
 }
@@ -236,20 +239,18 @@ void set_birth(const SetArgs& a, chart::BIRTH_REC& rec) {
         second};
     rec.pm_flag = t.half ? (t.half == 2 ? 1 : 0) : (hour >= 12 && hour < 24 ? 1 : 0);
   }
+  const platform::DirectorySet& dirs = platform::directories();
+  timezone::PlaceZones zones;
+  std::string zones_error;
+  if (!zones.load(dirs.db, dirs.main, zones_error))
+    std::fprintf(stderr, "velmo session: %s\n", zones_error.c_str());
   if (a.place) {
-    const std::string key = platform::utf8_to_ansi(*a.place);
-    const std::size_t s1 = key.find(';');
-    const std::size_t s2 = s1 == std::string::npos ? s1 : key.find(';', s1 + 1);
-    if (s2 == std::string::npos) refuse("--place must be \"COUNTRY;STATE;LOCATION\"");
-    const platform::DirectorySet& dirs = platform::directories();
-    db::LOCATION_DB places(dirs.db);
-    if (places.open(false) != 0)
-      refuse("the location database in " + dirs.db + " cannot be opened");
+    timezone::PlaceName name;
+    std::string error;
+    if (!timezone::split_place_name(platform::utf8_to_ansi(*a.place), name, error))
+      refuse("--place: " + error);
     db::LOCATION_REC found;
-    const int r = places.get(trim(key.substr(0, s1)), trim(key.substr(s1 + 1, s2 - s1 - 1)),
-                             trim(key.substr(s2 + 1)), found);
-    places.close();
-    if (r != 0) refuse("the place \"" + *a.place + "\" is not in the location database");
+    if (!timezone::find_place(dirs.db, name, found, error)) refuse(error);
     db::set_location(rec, found);
   }
   if (a.country) rec.country = ansi(*a.country, db::kCountryChars, "--country");
@@ -257,6 +258,36 @@ void set_birth(const SetArgs& a, chart::BIRTH_REC& rec) {
   if (a.location) rec.location = ansi(*a.location, db::kLocationChars, "--location");
   if (a.lat) rec.latitude = coordinate(*a.lat, "NS", chart::kLatitudeRange, "--lat");
   if (a.lon) rec.longitude = coordinate(*a.lon, "EW", chart::kLongitudeRange, "--lon");
+  // A chosen place gets the zone fields the time-zone database gives for the date and time,
+  // unless the zone is entered as well.
+  const bool zone_entered = a.zone || a.special || a.gmt_offset || a.utc_offset;
+  if (a.place && !zone_entered) {
+    const timezone::ZoneProposal p =
+        timezone::propose_zone(zones, db::location_of(rec), rec.birth_date, rec.birth_time);
+    if (!p.ok()) {
+      std::fprintf(stderr, "velmo session: %s; the place's own zone fields are kept\n",
+                   p.message.c_str());
+    } else {
+      std::optional<timezone::Fold> fold = timezone::Fold::kNone;
+      if (a.fold && !(fold = timezone::parse_fold(trim(*a.fold))))
+        refuse("--fold must be earlier or later");
+      const timezone::ZoneReading* r = p.chosen(*fold);
+      if (!r) refuse(p.explanation + " Give --fold earlier or --fold later");
+      timezone::apply_reading(*r, rec);
+      std::printf("Zone: %s\n%s\n", r->summary.c_str(), p.explanation.c_str());
+    }
+  }
+  if (a.utc_offset) {
+    if (a.zone || a.gmt_offset)
+      refuse(
+          "--utc-offset sets the zone \"Other\" with its offset: give it without --zone and "
+          "--gmt-offset");
+    std::string error;
+    const auto east = timezone::parse_utc_offset(trim(*a.utc_offset), error);
+    if (!east) refuse("--utc-offset: " + error);
+    rec.zone_index = db::kZoneOther;
+    timezone::west_hours_minutes(*east, rec.zone_hours, rec.zone_minutes);
+  }
   if (a.zone) rec.zone_index = static_cast<std::int16_t>(pick(*a.zone, zone_names(), "--zone"));
   if (a.special)
     rec.special_code = static_cast<std::int16_t>(pick(*a.special, special_names(), "--special"));
@@ -276,7 +307,7 @@ void set_birth(const SetArgs& a, chart::BIRTH_REC& rec) {
   }
   rec.zone_hours = place.zone_hours;
   rec.zone_minutes = place.zone_minutes;
-  if (chart::check_birth_date(rec) != 0) refuse();
+  if (timezone::check_birth_entry(rec, zones) != 0) refuse();
 }
 
 void set_rect(const SetArgs& a, chart::RECT_REC& rect, const chart::BIRTH_REC& person) {
@@ -357,19 +388,23 @@ std::string utf8(const std::string& ansi) {
   return platform::ansi_to_utf8(ansi);
 }
 
-void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect) {
+void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect,
+                  const timezone::PlaceZones& zones) {
   const char* zone = db::time_zone_name(b.zone_index);
   const char* special = db::special_code_name(b.special_code);
   const chart::ShownHour h = chart::shown_hour(b.birth_time.hour);
   std::printf("%s: %s%s\n", kRecordNames[i], b.name.empty() ? "(no name)" : utf8(b.name).c_str(),
               i == 2 ? "" : (b.sex ? " (female)" : " (male)"));
-  std::printf("  %04d-%02d-%02d %02d:%02d (%d:%02d %s), %s, %s time, GMT offset %d:%02d\n",
+  std::printf("  %04d-%02d-%02d %02d:%02d (%d:%02d %s), %s, %s time, GMT offset %s\n",
               b.birth_date.year, b.birth_date.month, b.birth_date.day, b.birth_time.hour,
               b.birth_time.minute, h.hour, b.birth_time.minute, h.pm ? "PM" : "AM",
-              special ? special : "?", zone ? zone : "?", b.zone_hours, b.zone_minutes);
+              special ? special : "?", zone ? zone : "?",
+              timezone::west_offset_text(b.zone_hours, b.zone_minutes).c_str());
   std::printf("  %s; %s, %s, %s\n",
               (db::coordinate_text(b.latitude) + " " + db::coordinate_text(b.longitude)).c_str(),
               utf8(b.location).c_str(), utf8(b.state).c_str(), utf8(b.country).c_str());
+  if (const auto line = timezone::zone_database_line(b, zones))
+    std::printf("  Zone: %s\n", line->c_str());
   if (!rect) return;
   if (rect->time_known) {
     std::printf("  Birth time known\n");
@@ -389,14 +424,23 @@ void print_person(int i, const chart::BIRTH_REC& b, const chart::RECT_REC* rect)
 
 void show(bool json) {
   const shell::SessionData& s = shell::session();
+  timezone::PlaceZones zones;
+  std::string error;
+  if (!zones.load(platform::directories().db, platform::directories().main, error))
+    std::fprintf(stderr, "velmo session: %s\n", error.c_str());
+  auto with_zone = [&](nlohmann::ordered_json person, const chart::BIRTH_REC& b) {
+    const auto line = timezone::zone_database_line(b, zones);
+    person["time_zone_database"] = line ? *line : "";
+    return person;
+  };
   const std::vector<std::string> bodies = body_names();
   auto body = [&](int b) { return b >= 0 && b < chart::kBodyCount ? bodies[b] : std::string("?"); };
   if (json) {
     nlohmann::ordered_json out;
     out["file"] = session_path();
-    out["first_person"] = db::birth_json(s.persons[0], &s.rect[0]);
-    out["second_person"] = db::birth_json(s.persons[1], &s.rect[1]);
-    out["transit_event"] = db::birth_json(s.persons[2], nullptr);
+    out["first_person"] = with_zone(db::birth_json(s.persons[0], &s.rect[0]), s.persons[0]);
+    out["second_person"] = with_zone(db::birth_json(s.persons[1], &s.rect[1]), s.persons[1]);
+    out["transit_event"] = with_zone(db::birth_json(s.persons[2], nullptr), s.persons[2]);
     out["transit"] = {{"charts", s.transit.count},
                       {"from", body(s.transit.start_planet)},
                       {"to", body(s.transit.end_planet)},
@@ -407,7 +451,7 @@ void show(bool json) {
   }
   for (int i = 0; i < 3; ++i)
     print_person(i, s.persons[static_cast<std::size_t>(i)],
-                 i < 2 ? &s.rect[static_cast<std::size_t>(i)] : nullptr);
+                 i < 2 ? &s.rect[static_cast<std::size_t>(i)] : nullptr, zones);
   std::printf("Transit parameters: %d charts, %s to %s, every %d months and %d days\n",
               s.transit.count, body(s.transit.start_planet).c_str(),
               body(s.transit.end_planet).c_str(), s.transit.months, s.transit.days);
@@ -460,7 +504,12 @@ RegisterCommand reg([](CLI::App& app) {
       "  --name, --sex male|female, --date YYYY-MM-DD (or --year/--month/--day),\n"
       "  --time \"3:15 PM\" or 15:15, --place \"COUNTRY;STATE;LOCATION\" from the location\n"
       "  database, or --country/--state/--location with --lat 40N43 --lon 73W59\n"
-      "  --zone NAME|0..21 --special NAME|0..6 (--gmt-offset H:MM for the zone \"Other\").\n"
+      "  --zone NAME|0..21 --special NAME|0..6 (--gmt-offset H:MM for the zone \"Other\":\n"
+      "  hours to add to local time, west positive), or --utc-offset +HH:MM (east positive,\n"
+      "  as the world writes it: +01:00 for Paris; sets the zone \"Other\"). A --place gets\n"
+      "  the zone and summer time the time-zone database gives for the date and time there\n"
+      "  (the state may be empty when the country has one place of that name); a clock time\n"
+      "  skipped or repeated when the clocks changed needs --fold earlier|later.\n"
       "Rectification (persons 1 and 2): --time-known yes|no, --method NAME|0..4,\n"
       "  --rect-time \"7:45 AM\", --angle NAME|1..16, --angle-sign ARI..PIS,\n"
       "  --angle-degrees 0..29, --angle-minutes 0..59.\n"
@@ -491,6 +540,8 @@ RegisterCommand reg([](CLI::App& app) {
       {"--zone", &SetArgs::zone, "Time zone by name or 0..21"},
       {"--special", &SetArgs::special, "Special code by name or 0..6"},
       {"--gmt-offset", &SetArgs::gmt_offset, "H:MM to add to local time (zone \"Other\")"},
+      {"--utc-offset", &SetArgs::utc_offset, "+HH:MM east of Greenwich (zone \"Other\")"},
+      {"--fold", &SetArgs::fold, "earlier or later: reading of a skipped or repeated time"},
       {"--time-known", &SetArgs::time_known, "yes or no"},
       {"--method", &SetArgs::method, "Rectification method by name or 0..4"},
       {"--rect-time", &SetArgs::rect_time, "Trial birth time, H:MM AM/PM"},

@@ -85,26 +85,41 @@ DATES suggested_date(const DATES& date) {
 }
 
 int check_birth_date(const BIRTH_REC& rec, std::string_view pattern) {
+  return check_birth_date(rec, pattern, nullptr);
+}
+
+int check_birth_date(const BIRTH_REC& rec, std::string_view pattern,
+                     const std::string* database_warning) {
   DATES date = rec.birth_date;
   if (BAD_DATE(&date) != 0) {
     const std::string suggestion = format_pattern_date(pattern, suggested_date(rec.birth_date));
     platform::alert_box("ERROR!!", "This Is Not a Valid Date! Try %s.", suggestion.c_str());
     return kDayFieldControl;
   }
+  // At most one warning: the war-time and daylight-saving rules first, then the database.
+  auto last = [&]() {
+    if (database_warning && !database_warning->empty()) warn(database_warning->c_str());
+    return 0;
+  };
   const bool north_america = is_usa_or_canada(rec.country);
   const bool war_time = rec.special_code == kWarTime;
   if (north_america && in_war_time_window(rec.birth_date)) {
-    if (!war_time) warn("WAR TIME May Apply For This Date--Please Check!");
-    return 0;
+    if (!war_time) {
+      warn("WAR TIME May Apply For This Date--Please Check!");
+      return 0;
+    }
+    return last();
   }
   if (war_time) {
     warn("WAR TIME May Not Apply For This Date--Please Check!");
     return 0;
   }
   if (rec.special_code == kStandardTime && rec.birth_date.year >= 1946 && north_america &&
-      rec.birth_date.month >= 4 && rec.birth_date.month <= 10)
+      rec.birth_date.month >= 4 && rec.birth_date.month <= 10) {
     warn("DAYLIGHT SAVINGS TIME May Be In Effect For This Date--Please Check!");
-  return 0;
+    return 0;
+  }
+  return last();
 }
 
 int check_birth_date(const BIRTH_REC& rec) {

@@ -1,6 +1,7 @@
 // The birth-date check run when the birth data of a person or of a transit event is confirmed:
-// a date that does not exist is refused with a suggestion, and a time-keeping code that looks
-// wrong for a date in the USA or Canada (war time, daylight saving time) draws a warning.
+// a date that does not exist is refused with a suggestion, and zone fields that look wrong draw
+// a warning: by the war-time and daylight-saving rules of the USA and Canada, and by the
+// time-zone database for a place it knows, in any country.
 #pragma once
 
 #include <string>
@@ -33,6 +34,11 @@ DATES suggested_date(const DATES& date);
 // Runs the checks in order and shows at most one message: 0 when the dialog may close (a
 // warning may have been shown), kDayFieldControl when the date is invalid.
 int check_birth_date(const BIRTH_REC& rec, std::string_view pattern);
+// The same with the time-zone database's view of the zone fields, when it has one for the
+// record's place and date (nullptr when not): an empty text when the fields agree with it,
+// else its warning, shown when the war-time and daylight-saving rules had nothing to say.
+int check_birth_date(const BIRTH_REC& rec, std::string_view pattern,
+                     const std::string* database_warning);
 int check_birth_date(const BIRTH_REC& rec);
 
 }  // namespace velmo::chart

@@ -331,7 +331,10 @@ bool read_chart_request(const Value& in, const ChartDefaults& defaults, ChartReq
     r.birth.birth_time = time_of(require_object(in, "", "birth_time"), "birth_time.");
     r.birth.zone_hours = i16(field(in, "", "zone_hours", kRequestZoneHourRange.minimum,
                                    kRequestZoneHourRange.maximum));
-    r.birth.zone_minutes = i16(optional_field(in, "", "zone_minutes", 0, 59, 0));
+    // A zone less than one hour east of Greenwich keeps its sign in the minutes (hours 0).
+    r.birth.zone_minutes = i16(optional_field(in, "", "zone_minutes", -59, 59, 0));
+    if (r.birth.zone_minutes < 0 && r.birth.zone_hours != 0)
+      bad("zone_minutes", "may be negative only when zone_hours is 0");
     r.birth.latitude =
         coordinate(in, "latitude", "latitude.", kRequestLatitudeRange.maximum, "NS");
     r.birth.longitude =

@@ -68,7 +68,10 @@ bool check_chart_request(ChartRequest& request, std::string& error) {
   c.range("birth_time.minute", b.birth_time.minute, kMinuteRange);
   c.range("birth_time.second", b.birth_time.second, kMinuteRange);
   c.range("zone_hours", b.zone_hours, kRequestZoneHourRange);
-  c.range("zone_minutes", b.zone_minutes, kMinuteRange);
+  // A zone less than one hour east of Greenwich keeps its sign in the minutes (hours 0).
+  c.range("zone_minutes", b.zone_minutes, {-59, 59});
+  if (c.ok() && b.zone_minutes < 0 && b.zone_hours != 0)
+    c.fail("zone_minutes", "may be negative only when zone_hours is 0");
   c.coordinate("latitude", b.latitude, kRequestLatitudeRange, "NS");
   c.coordinate("longitude", b.longitude, kRequestLongitudeRange, "EW");
   return c.ok();

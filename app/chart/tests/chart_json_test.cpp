@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "flags must be between 0 and 65535"},
         BadLine{"zone 15", edited([](json& j) { j["zone_hours"] = 15; }),
                 "zone_hours must be between -14 and 14"},
+        BadLine{"negative minutes with hours", edited([](json& j) { j["zone_minutes"] = -30; }),
+                "zone_minutes may be negative only when zone_hours is 0"},
         BadLine{"rectification method 5", edited([](json& j) {
                   j["rectification"] = {{"method", 5}};
                 }),
@@ -186,6 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "rectification.angle_index must name an angle"},
         BadLine{"rectification not object", edited([](json& j) { j["rectification"] = 3; }),
                 "rectification must be an object"}));
+
+// Paris mean time, 9 minutes east of Greenwich: no hours, so the minutes carry the sign.
+TEST_F(ChartJson, AZoneLessThanAnHourEastKeepsItsSignInTheMinutes) {
+  json in = new_york();
+  in["zone_hours"] = 0;
+  in["zone_minutes"] = -9;
+  const json out = line(in);
+  ASSERT_TRUE(out["error"].is_null()) << out;
+  EXPECT_EQ(out["gmt_time"]["hour"], 34) << "10:30 local is 10:21 Greenwich, from the noon before";
+  EXPECT_EQ(out["gmt_time"]["minute"], 21);
+}
 
 TEST_F(ChartJson, LowerCaseDirectionsAreAccepted) {
   json in = new_york();

@@ -98,6 +98,14 @@ TEST(ChartRequestChecks, SameMessagesAsTheJsonRequest) {
       {"second", [](BIRTH_REC& b) { b.birth_time.second = 60; }},
       {"zone", [](BIRTH_REC& b) { b.zone_hours = 15; }},
       {"zone minutes", [](BIRTH_REC& b) { b.zone_minutes = -30; }},
+      {"zone minutes east under an hour", [](BIRTH_REC& b) {
+         b.zone_hours = 0;
+         b.zone_minutes = -9;
+       }},
+      {"zone minutes beyond an hour", [](BIRTH_REC& b) {
+         b.zone_hours = 0;
+         b.zone_minutes = -60;
+       }},
       {"pole", [](BIRTH_REC& b) { b.latitude = {90, 1, 'N'}; }},
       {"letter", [](BIRTH_REC& b) { b.longitude.direction = 'N'; }},
       {"lower case", [](BIRTH_REC& b) { b.latitude.direction = 's'; }},
