@@ -437,21 +437,26 @@ void MainFrame::open_session() {
                                    QString::fromStdString(platform::directories().user),
                                    tr("Birth data files (*.DAT *.dat);;All files (*)"));
   if (path.isEmpty()) return;
+  if (load_session_file(path.toStdString())) {
+    last_session_file_ = path;
+    statusBar()->showMessage(tr("Birth data read from %1").arg(path), 5000);
+  }
+}
+
+bool MainFrame::load_session_file(const std::string& path) {
   // A damaged file must not leave the session half replaced: it is read into a copy.
   SessionData loaded = session();
   errno = 0;
-  const int result = load_session(loaded, path.toStdString(), true);
+  const int result = load_session(loaded, path, true);
   if (result == 0) {
     session() = loaded;
-    last_session_file_ = path;
-    statusBar()->showMessage(tr("Birth data read from %1").arg(path), 5000);
-    return;
+    return true;
   }
-  if (result == 99) return;  // "... is not a Birth Data File!" has been shown
-  if (result == -1)
-    files::report_file_error(path.toStdString());
-  else
-    files::report_damaged_file(path.toStdString(), "the file ends before its birth data do");
+  if (result == -1) files::report_file_error(path);
+  // A short file leaves errno 0, which the system error report would pass over in silence.
+  else if (result != 99)
+    files::report_damaged_file(path, "the file ends before its birth data do");
+  return false;
 }
 
 void MainFrame::save_session_as() {

@@ -115,6 +115,8 @@ class MainFrame : public QMainWindow {
   void sort_list();
   void clear_selection();
   void open_session();
+  // Loads a session file into the session; a file that fails leaves the session as it was.
+  bool load_session_file(const std::string& path);
   void save_session_as();
   void directory_setup();
   void not_available(const char* what);

@@ -354,6 +354,25 @@ TEST_F(MainFrameTest, F1InADialogPressesItsHelpButtonAndMenusRecordTheirHelpCont
   EXPECT_NE(boxes()[0].text.find("not available yet"), std::string::npos);
 }
 
+TEST_F(MainFrameTest, ADamagedSessionFileLeavesTheSessionAsItWasAndSaysSo) {
+  session() = SessionData{};
+  session().persons[0].name = "Before";
+  SessionData other;
+  other.persons[0].name = "From The File";
+  const std::string path = platform::join_path(dir_, "SHORT.DAT");
+  ASSERT_EQ(save_session(other, path), 0);
+  auto bytes = platform::read_file(path);
+  ASSERT_TRUE(bytes);
+  // The birth records are whole, the file ends inside the 20-byte block.
+  const std::string cut(bytes->begin(), bytes->begin() + 13 + 660 + 10);
+  ASSERT_TRUE(platform::write_file_atomic(path, cut));
+  frame_->process_arguments({QString::fromStdString(path)});
+  EXPECT_EQ(session().persons[0].name, "Before");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "ERROR!!");
+  EXPECT_NE(boxes()[0].text.find("SHORT.DAT"), std::string::npos);
+}
+
 // The old accelerator table, and the keys added where it leaves them free.
 TEST(CommandTable, EveryKeyOfTheTableIsBoundToItsCommandAndNoKeyTwice) {
   test_app();
