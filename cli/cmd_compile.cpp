@@ -17,6 +17,7 @@
 #include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
+#include "app/reports/text_library.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -132,7 +133,9 @@ void run(const CompileArgs& a, bool name_given, bool comments_given) {
   context.progress = &progress;
   context.chart = &chart;
   std::unique_ptr<compile::CHART_JOB> job = compile::make_chart_job(context, kind);
+  reports::text_libraries().take_failed_opens();
   const int ok = job->run();
+  const std::vector<std::string> missing = reports::text_libraries().take_failed_opens();
   sigaction(SIGINT, &previous, nullptr);
   list.free_list();
 
@@ -141,6 +144,7 @@ void run(const CompileArgs& a, bool name_given, bool comments_given) {
     nlohmann::json out;
     out["kind"] = a.kind;
     out["completed"] = ok != 0;
+    out["missing_libraries"] = missing;
     out["cancelled"] = g_interrupted != 0;
     out["files"] = made;
     out["name"] = platform::ansi_to_utf8(job->entry().name);
@@ -153,6 +157,13 @@ void run(const CompileArgs& a, bool name_given, bool comments_given) {
     fail(made.empty() ? "cancelled" : "cancelled; the files made so far are kept", 130);
   else if (!ok)
     fail("the chart was not compiled");
+  else if (!missing.empty()) {
+    std::string names;
+    for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
+    fail("the report was written without the paragraphs of " + names +
+         (missing.size() == 1 ? ": that text library" : ": those text libraries") +
+         " could not be read from " + platform::directories().data);
+  }
 }
 
 RegisterCommand reg([](CLI::App& app) {

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <new>
 
@@ -92,6 +94,17 @@ bool TextLibraryCache::open_part(TEXT_LIBRARY& lib, LibraryPart& part, const cha
 }
 
 int TextLibraryCache::open(std::string_view name, int dimensions) {
+  const int slot = open_library(name, dimensions);
+  if (slot < 0 && std::find(failed_opens_.begin(), failed_opens_.end(), name) == failed_opens_.end())
+    failed_opens_.emplace_back(name);
+  return slot;
+}
+
+std::vector<std::string> TextLibraryCache::take_failed_opens() {
+  return std::exchange(failed_opens_, {});
+}
+
+int TextLibraryCache::open_library(std::string_view name, int dimensions) {
   if (dimensions != 2 && dimensions != 3) return -1;
   // The name becomes a file name in the Data directory: nothing else is accepted.
   if (name.empty() || name.size() > 9 || !platform::is_plain_file_name(name)) return -1;

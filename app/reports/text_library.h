@@ -80,6 +80,9 @@ class TextLibraryCache {
   // The slot of the library `name` (2 or 3 dimensions), opened and loaded; -1 on failure, which
   // has been reported.
   int open(std::string_view name, int dimensions);
+  // The libraries that could not be opened since the last call, in order, each named once; the
+  // report leaves their paragraphs out, and a caller that must say so asks here.
+  std::vector<std::string> take_failed_opens();
   // Index and text go from open to closed, or from loaded to cached. -1 is ignored.
   void close(int slot);
   // Writes the paragraph of (minor, major, third) to `out`: 0 when written; 1 when the slot is
@@ -109,8 +112,11 @@ class TextLibraryCache {
   void close_files(TEXT_LIBRARY& lib);
   void free_slot(TEXT_LIBRARY& lib);
 
+  int open_library(std::string_view name, int dimensions);
+
   std::string directory_;
   std::vector<TEXT_LIBRARY> slots_;  // created on first use
+  std::vector<std::string> failed_opens_;
   std::vector<std::uint8_t> shared_buffer_;
   std::size_t memory_limit_ = static_cast<std::size_t>(-1);
   int loads_ = 0;

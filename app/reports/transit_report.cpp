@@ -85,7 +85,12 @@ bool TransitWriter::body(const TransitChartView& chart, const TransitChartView* 
   sign_args.date = &chart.date;
   sign_args.intl = intl_;
   if (!key(24, body_in_sign_context(sign_args))) return false;
-  text_libraries().copy_entry(12, i, 0, houses_, out_);
+  // A body's general paragraph is the same in every chart of the series: after its first chart
+  // it is shortened like the paragraphs of what persists.
+  if (before)
+    out_.write("...\n");
+  else
+    text_libraries().copy_entry(12, i, 0, houses_, out_);
   out_.put('\n');
 
   if (option(chart::kOptHouses)) {

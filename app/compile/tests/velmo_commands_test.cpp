@@ -257,5 +257,26 @@ TEST_F(VelmoCommands, AChartWithoutItsPlanetsIsAbandoned) {
   }
 }
 
+// A text library that cannot be read leaves its paragraphs out of the report; the compile says
+// which one and exits non-zero instead of passing the thinner report off as complete.
+TEST_F(VelmoCommands, ACompileWithoutALibrarySaysWhichOne) {
+  const std::string installed = testing::build_data_directory();
+  const std::string data = testing::fresh_directory("no_compahse");
+  for (const auto& e : std::filesystem::directory_iterator(installed))
+    if (e.path().stem() != "COMPAHSE")
+      std::filesystem::create_symlink(e.path(), std::filesystem::path(data) / e.path().filename());
+  auto defaults = platform::read_file(platform::join_path(installed, "VELMOW.INI"), 1u << 20);
+  ASSERT_TRUE(defaults);
+  ASSERT_TRUE(platform::write_file_atomic(
+      platform::settings_file_path(), std::string(defaults->begin(), defaults->end()) +
+                                          "\n[Directories]\nUser=" + user_ + "\nDB=" + db_ +
+                                          "\nData=" + data + "\n"));
+  CommandRun r = velmo("compile compat --sample");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("without the paragraphs of COMPAHSE"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("COMPA"), std::string::npos) << "the report itself is kept: " << r.out;
+  ASSERT_EQ(velmo("compile complete --sample").status, 0) << "the natal libraries are all there";
+}
+
 }  // namespace
 }  // namespace velmo::compile
