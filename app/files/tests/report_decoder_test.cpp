@@ -62,8 +62,8 @@ TEST(ReportDecoder, Events) {
       {"a\x80" "b", "P0 'a'0 / 'b'0 "},  // a soft line end keeps the paragraph
       {"{b\nc}", "P0 {2 'b'2 // P2 'c'2 }0 "},
       {"[<x>]", "P0 [1 <5 'x'5 >1 ]0 "},
-      {"~<~a", "P0 ~< 'a'0 "},
-      {"\xFB", "P0 ~{ ' '0 "},  // character plus blank: a markup character stays a character
+      {"~<~a", "P0 ~< ~a "},
+      {"\xFB", "P0 '{'0 ' '0 "},  // character plus blank: a markup character is a character
       {"a|b", "P0 'a'0 |0@-1 'b'0 "},
       {"^@,40,3,10,20,30,|a|b|c|d\n|", "L40,14,27,41 P0 |0@14 'a'0 |1@27 'b'0 |2@41 'c'0 "
                                         "|3@-1 'd'0 // P0 |0@14 "},
@@ -74,16 +74,19 @@ TEST(ReportDecoder, Events) {
   for (const Case& c : cases) EXPECT_EQ(trace(c.body), c.events) << c.body;
 }
 
-TEST(ReportDecoder, PersonWordsArriveEscapedByDefault) {
-  // The default turns inserted words into characters, escaping the markup ones.
+TEST(ReportDecoder, PersonWordsArriveAsTextByDefault) {
+  // Markup characters in the words are characters: the store escapes them again.
   class Plain : public ReportSink {
    public:
-    void text(std::string_view c, std::uint8_t) override { out += c; }
-    void escaped(char c, std::uint8_t) override { out += std::string("~") + c; }
+    void text(std::string_view c, std::uint8_t) override { out += "'" + std::string(c) + "'"; }
     std::string out;
   } plain;
   decode_report_body(bytes_of("^1,<a>,,,,,,,,,,,,,,,,^3"), DecodeOptions{}, plain);
-  EXPECT_EQ(plain.out, "~<a~>");
+  EXPECT_EQ(plain.out, "'<a>'");
+  ParagraphStore store;
+  ParagraphStoreWriter writer(store);
+  decode_report_body(bytes_of("^1,<a>,,,,,,,,,,,,,,,,^3"), DecodeOptions{}, writer);
+  EXPECT_EQ(store.text(), "~<a~>");
 }
 
 TEST(ReportDecoder, AFullSinkStopsTheDecoding) {
