@@ -157,11 +157,11 @@ void print_chart(const chart::ChartResult& r) {
               b.birth_time.second, b.zone_hours, b.zone_minutes,
               coordinate_text(b.latitude).c_str(), coordinate_text(b.longitude).c_str());
   if (r.flags & chart::kOptNoBirthTime)
-    std::printf("Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
-                r.rect.time.minute,
-                chart::rect_method_name(*chart::rect_method_name(r.rect.method)
-                                            ? int{r.rect.method}
-                                            : int{chart::kSolarChart}));
+    std::printf(
+        "Birth time unknown: computed for %02d:%02d by the \"%s\"\n", r.rect.time.hour,
+        r.rect.time.minute,
+        chart::rect_method_name(*chart::rect_method_name(r.rect.method) ? int{r.rect.method}
+                                                                        : int{chart::kSolarChart}));
   std::printf("%s chart%s%s\n", (r.flags & chart::kOptSidereal) ? "Sidereal" : "Tropical",
               houses ? ", houses: " : "", houses ? house_text(r.house_system) : "");
   // The Greenwich time is kept from midnight of the noon date, so it may run into the next day.
@@ -347,9 +347,7 @@ RegisterCommand reg([](CLI::App& app) {
   cmd->add_option("--lat,--latitude", args->latitude, "Latitude, degrees N/S minutes, e.g. 40N42");
   cmd->add_option("--lon,--longitude", args->longitude,
                   "Longitude, degrees E/W minutes, e.g. 74W00");
-  auto* house =
-      cmd->add_option("--house,--house-system", args->house,
-                      house_keys() + ", or 0..6");
+  auto* house = cmd->add_option("--house,--house-system", args->house, house_keys() + ", or 0..6");
   cmd->add_option("--name", args->name, "Name shown above the chart");
   cmd->add_option("--session", args->session, "Take the birth data from a session file (*.DAT)");
   cmd->add_option("--person", args->person,

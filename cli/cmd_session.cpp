@@ -20,11 +20,11 @@
 #include "app/db/location_rec.h"
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
-#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 
 namespace velmo::cli {

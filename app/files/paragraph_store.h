@@ -45,8 +45,8 @@ class ParagraphStore {
 };
 
 // A sink of the decoder that writes the store: characters as they are, "~" before every character
-// that is markup to the store (keeps_escape), style characters kept, "|" and the column's position byte (a
-// blank without a column), every line end a line feed. A line that held more than one byte
+// that is markup to the store (keeps_escape), style characters kept, "|" and the column's position
+// byte (a blank without a column), every line end a line feed. A line that held more than one byte
 // starts a new paragraph after it, with the style state there.
 class ParagraphStoreWriter : public ReportSink {
  public:

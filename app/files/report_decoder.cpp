@@ -11,7 +11,6 @@
 namespace velmo::files {
 namespace {
 
-
 class Decoder {
  public:
   Decoder(std::span<const std::uint8_t> body, const DecodeOptions& options, ReportSink& sink)

@@ -72,10 +72,10 @@ class ReportSink {
 };
 
 struct DecodeOptions {
-  int line_width = 62;     // the reader's line width, in its units (the viewer: 62 columns)
-  int scale = 1;           // reader units per character column of a layout
-  bool ansi_text = false;  // "AnsiText": escaped characters are already ANSI
-  bool warn_narrow = true; // a layout narrower than 20 shows "Tab Width Set to %d?"
+  int line_width = 62;      // the reader's line width, in its units (the viewer: 62 columns)
+  int scale = 1;            // reader units per character column of a layout
+  bool ansi_text = false;   // "AnsiText": escaped characters are already ANSI
+  bool warn_narrow = true;  // a layout narrower than 20 shows "Tab Width Set to %d?"
 };
 
 struct DecodeResult {

@@ -40,12 +40,10 @@ TEST(ChartRequestText, TimesZonesAndCoordinates) {
     const char* text;
     ZoneTextError error;
     int hours, minutes;
-  } zones[] = {{"5", ZoneTextError::kNone, 5, 0},
-               {"+5:30", ZoneTextError::kNone, 5, 30},
-               {"-3:30", ZoneTextError::kNone, -3, 30},
-               {"-0:30", ZoneTextError::kEastUnderOneHour, 0, 0},
-               {"5:60", ZoneTextError::kMalformed, 0, 0},
-               {"five", ZoneTextError::kMalformed, 0, 0}};
+  } zones[] = {
+      {"5", ZoneTextError::kNone, 5, 0},         {"+5:30", ZoneTextError::kNone, 5, 30},
+      {"-3:30", ZoneTextError::kNone, -3, 30},   {"-0:30", ZoneTextError::kEastUnderOneHour, 0, 0},
+      {"5:60", ZoneTextError::kMalformed, 0, 0}, {"five", ZoneTextError::kMalformed, 0, 0}};
   for (const Zone& z : zones) {
     int h = 0, m = 0;
     EXPECT_EQ(parse_zone_text(z.text, h, m), z.error) << z.text;
@@ -76,16 +74,22 @@ TEST(ChartRequestChecks, SameMessagesAsTheJsonRequest) {
   auto as_json = [](const ChartRequest& r) {
     const BIRTH_REC& b = r.birth;
     return nlohmann::json{
-        {"birth_date", {{"year", b.birth_date.year}, {"month", b.birth_date.month},
-                        {"day", b.birth_date.day}}},
-        {"birth_time", {{"hour", b.birth_time.hour}, {"minute", b.birth_time.minute},
-                        {"second", b.birth_time.second}}},
+        {"birth_date",
+         {{"year", b.birth_date.year}, {"month", b.birth_date.month}, {"day", b.birth_date.day}}},
+        {"birth_time",
+         {{"hour", b.birth_time.hour},
+          {"minute", b.birth_time.minute},
+          {"second", b.birth_time.second}}},
         {"zone_hours", b.zone_hours},
         {"zone_minutes", b.zone_minutes},
-        {"latitude", {{"degrees", b.latitude.degrees}, {"minutes", b.latitude.minutes},
-                      {"direction", std::string(1, b.latitude.direction)}}},
-        {"longitude", {{"degrees", b.longitude.degrees}, {"minutes", b.longitude.minutes},
-                       {"direction", std::string(1, b.longitude.direction)}}}};
+        {"latitude",
+         {{"degrees", b.latitude.degrees},
+          {"minutes", b.latitude.minutes},
+          {"direction", std::string(1, b.latitude.direction)}}},
+        {"longitude",
+         {{"degrees", b.longitude.degrees},
+          {"minutes", b.longitude.minutes},
+          {"direction", std::string(1, b.longitude.direction)}}}};
   };
   struct Case {
     const char* what;
@@ -93,12 +97,18 @@ TEST(ChartRequestChecks, SameMessagesAsTheJsonRequest) {
   } cases[] = {
       {"ok", [](BIRTH_REC&) {}},
       {"year", [](BIRTH_REC& b) { b.birth_date.year = 1500; }},
-      {"february 30", [](BIRTH_REC& b) { b.birth_date = {2, 30, 1990}; }},
+      {"february 30",
+       [](BIRTH_REC& b) {
+         b.birth_date = {2, 30, 1990};
+       }},
       {"hour", [](BIRTH_REC& b) { b.birth_time.hour = 24; }},
       {"second", [](BIRTH_REC& b) { b.birth_time.second = 60; }},
       {"zone", [](BIRTH_REC& b) { b.zone_hours = 15; }},
       {"zone minutes", [](BIRTH_REC& b) { b.zone_minutes = -30; }},
-      {"pole", [](BIRTH_REC& b) { b.latitude = {90, 1, 'N'}; }},
+      {"pole",
+       [](BIRTH_REC& b) {
+         b.latitude = {90, 1, 'N'};
+       }},
       {"letter", [](BIRTH_REC& b) { b.longitude.direction = 'N'; }},
       {"lower case", [](BIRTH_REC& b) { b.latitude.direction = 's'; }},
       {"longitude", [](BIRTH_REC& b) { b.longitude.degrees = 181; }},

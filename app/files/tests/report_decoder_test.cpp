@@ -32,8 +32,7 @@ class Trace : public ReportSink {
   void person_words(int person, int word, std::string_view t, std::uint8_t) override {
     out += "W" + std::to_string(person) + "." + std::to_string(word) + "=" + std::string(t) + " ";
   }
-  void column_layout(const ColumnLayout& layout,
-                     const std::vector<int>& positions) override {
+  void column_layout(const ColumnLayout& layout, const std::vector<int>& positions) override {
     out += "L" + std::to_string(layout.natural_width);
     for (int p : positions) out += "," + std::to_string(p);
     out += " ";
@@ -59,14 +58,17 @@ TEST(ReportDecoder, Events) {
       {"\xE5", "P0 'e'0 ' '0 "},
       {"\x03", "P0 'interest'0 "},
       {"a\nb", "P0 'a'0 // P0 'b'0 "},
-      {"a\x80" "b", "P0 'a'0 / 'b'0 "},  // a soft line end keeps the paragraph
+      {"a\x80"
+       "b",
+       "P0 'a'0 / 'b'0 "},  // a soft line end keeps the paragraph
       {"{b\nc}", "P0 {2 'b'2 // P2 'c'2 }0 "},
       {"[<x>]", "P0 [1 <5 'x'5 >1 ]0 "},
       {"~<~a", "P0 ~< ~a "},
       {"\xFB", "P0 '{'0 ' '0 "},  // character plus blank: a markup character is a character
       {"a|b", "P0 'a'0 |0@-1 'b'0 "},
-      {"^@,40,3,10,20,30,|a|b|c|d\n|", "L40,14,27,41 P0 |0@14 'a'0 |1@27 'b'0 |2@41 'c'0 "
-                                        "|3@-1 'd'0 // P0 |0@14 "},
+      {"^@,40,3,10,20,30,|a|b|c|d\n|",
+       "L40,14,27,41 P0 |0@14 'a'0 |1@27 'b'0 |2@41 'c'0 "
+       "|3@-1 'd'0 // P0 |0@14 "},
       {"^!^ ^/^Z", "S8 S9 S24 "},
       {"^1,he,his" + std::string(15, ',') + "^2/she" + std::string(16, '/') + "^3^j^4^K",
        "P0 W1.0=he W2.0=she W1.1=his W2.1= "},
@@ -107,7 +109,8 @@ TEST(ReportDecoder, DirectLayoutMatchesTheStore) {
   const std::string body =
       "[Heading over a long line that wraps]\n^@,40,3,10,20,30,Sun|Aries|10~<|x\n"
       "{Bold words, and <emphasis> in a paragraph long enough to wrap twice at forty "
-      "columns}\x80" "after the soft end ~{braces~}\nx\n\xE5\xF2 last";
+      "columns}\x80"
+      "after the soft end ~{braces~}\nx\n\xE5\xF2 last";
   ParagraphStore store;
   ExpansionOptions eo;
   eo.line_width = 40;
