@@ -273,6 +273,19 @@ TEST_F(ChartJobTest, AReportThatCannotBeCreatedIsReportedAndItsEntryRemoved) {
   EXPECT_EQ(reloaded().used_count(), 0);
 }
 
+// The graphic writer only reports; the job removes both entries, since the report is never made.
+TEST_F(ChartJobTest, AGraphicFileThatCannotBeWrittenIsReportedAndItsEntriesRemoved) {
+  // A folder where the graphic file should go: it cannot be replaced by a file.
+  std::filesystem::create_directory(platform::join_path(charts_, "NATAL0.GRA"));
+  EXPECT_EQ(run(kDefaultChart), 0);
+  const auto& boxes = testing::recorded_messages().messages;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "ERROR!!");
+  EXPECT_EQ(list_->used_count(), 0);
+  EXPECT_EQ(reloaded().used_count(), 0);
+  EXPECT_TRUE(job_->files_made().empty());
+}
+
 TEST_F(ChartJobTest, AReportThatCannotBeWrittenIsReportedAndRemoved) {
   for (auto& o : options_) o.output = kOutputReport;
   struct rlimit old {};
