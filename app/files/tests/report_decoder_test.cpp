@@ -170,5 +170,35 @@ TEST(ReportDecoder, DirectLayoutMatchesTheStore) {
   }
 }
 
+// Damaged or random bodies: every byte pattern decodes, fills the store and lays out without a
+// fault, and every paragraph of the store is a piece of its text.
+TEST(ReportDecoder, RandomBodiesAreSafe) {
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  // Bytes that mean something to the decoder come often, so that commands meet each other.
+  const std::string special = "^~|{}<>[]@12,;39AJ\n\x80\x81\xFF-0";
+  const CharWidth cell = [](std::uint8_t, unsigned char) { return 1; };
+  for (int round = 0; round < 300; ++round) {
+    std::string body;
+    const std::size_t n = next() % 200;
+    for (std::size_t i = 0; i < n; ++i)
+      body.push_back(next() % 2 ? special[next() % special.size()] : static_cast<char>(next()));
+    ParagraphStore store;
+    ExpansionOptions o;
+    o.line_width = 10 + static_cast<int>(next() % 60);
+    expand_report_body(bytes_of(body), o, store);
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < store.paragraph_count(); ++p) {
+      total += store.paragraph(p).size();
+      layout_paragraph(store.paragraph(p), store.style_at(p), o.line_width, 1, cell,
+                       kViewerMostLines);
+    }
+    EXPECT_EQ(total, store.text().size()) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace velmo::files
