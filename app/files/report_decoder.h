@@ -13,8 +13,9 @@
 //   - style characters give the style state after them.
 //
 // The events, in body order:
-//   paragraph(style)           a paragraph begins: at the start and after every hard line end,
-//                              with the style state there (1 headline, 2 bold, 4 italic)
+//   paragraph(style)           a paragraph begins: before the body's first event and before the
+//                              first event after each hard line end, with the style state there
+//                              (1 headline, 2 bold, 4 italic); none after the body's last line
 //   text(chars, style)         a run of ANSI characters drawn in `style`, to be drawn as they
 //                              are: a markup character among them (from a character-plus-space
 //                              byte or person words) is a character, not markup
