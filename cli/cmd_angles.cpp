@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/command.h"
 #include "app/chart/house_systems.h"
 #include "app/shell/session_data.h"
+#include "cli/command.h"
 #include "engine/velmengn.h"
 #include "platform/paths.h"
 

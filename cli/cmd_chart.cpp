@@ -487,9 +487,7 @@ RegisterCommand reg([](CLI::App& app) {
   cmd->add_option("--lat,--latitude", args->latitude, "Latitude, degrees N/S minutes, e.g. 40N42");
   cmd->add_option("--lon,--longitude", args->longitude,
                   "Longitude, degrees E/W minutes, e.g. 74W00");
-  auto* house =
-      cmd->add_option("--house,--house-system", args->house,
-                      house_keys() + ", or 0..6");
+  auto* house = cmd->add_option("--house,--house-system", args->house, house_keys() + ", or 0..6");
   cmd->add_option("--name", args->name, "Name shown above the chart");
   cmd->add_option("--session", args->session, "Take the birth data from a session file (*.DAT)");
   cmd->add_option("--person", args->person,

@@ -14,12 +14,12 @@
 #include "app/chart/chart_data.h"
 #include "app/compile/chart_job.h"
 #include "app/files/chart_file_list.h"
-#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
 #include "app/reports/text_library.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/progress.h"
 

@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/files/chart_file_list.h"
-#include "platform/directories.h"
 #include "app/files/chart_file.h"
+#include "app/files/chart_file_list.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/progress.h"
 

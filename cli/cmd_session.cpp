@@ -13,6 +13,7 @@
 
 #include "app/chart/birth_checks.h"
 #include "app/chart/chart_data.h"
+#include "app/chart/chart_request.h"
 #include "app/chart/field_range.h"
 #include "app/chart/rectification.h"
 #include "app/chart/trans_data.h"
@@ -20,7 +21,6 @@
 #include "app/db/location_rec.h"
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
-#include "platform/directories.h"
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
 #include "app/timezone/place_lookup.h"
@@ -28,6 +28,7 @@
 #include "app/timezone/zone_proposal.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 
 namespace velmo::cli {
@@ -60,15 +61,8 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// A whole number (optionally signed), or nullopt.
 std::optional<long> whole(const std::string& text) {
-  const std::string s = trim(text);
-  if (s.empty() || s.size() > 9) return std::nullopt;
-  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (i == s.size()) return std::nullopt;
-  for (std::size_t k = i; k < s.size(); ++k)
-    if (!std::isdigit(static_cast<unsigned char>(s[k]))) return std::nullopt;
-  return std::strtol(s.c_str(), nullptr, 10);
+  return chart::parse_whole_text(text);
 }
 
 long number(const std::string& text, const char* option) {
@@ -123,52 +117,31 @@ std::vector<std::string> angle_names() {
   return v;
 }
 
-// "H:MM", "H:MM:SS", each optionally followed by AM or PM.
-struct ClockTime {
-  long hour = 0, minute = 0, second = 0;
-  int half = 0;  // 0 none (24-hour), 1 AM, 2 PM
-};
+using ClockTime = chart::ClockText;
 ClockTime clock_time(const std::string& text, const char* option) {
-  std::string s = trim(text);
-  ClockTime t;
-  const std::string tail = s.size() >= 2 ? lower(s.substr(s.size() - 2)) : "";
-  if (tail == "am" || tail == "pm") {
-    t.half = tail == "am" ? 1 : 2;
-    s = trim(s.substr(0, s.size() - 2));
-  }
-  const std::size_t c1 = s.find(':');
-  const std::size_t c2 = c1 == std::string::npos ? c1 : s.find(':', c1 + 1);
-  auto h = whole(s.substr(0, c1));
-  auto m = c1 == std::string::npos
-               ? std::optional<long>(0)
-               : whole(s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
-  auto sec = c2 == std::string::npos ? std::optional<long>(0) : whole(s.substr(c2 + 1));
-  if (!h || !m || !sec || c1 == std::string::npos)
+  auto t = chart::parse_clock_text(text);
+  if (!t)
     refuse(std::string(option) + " must be H:MM (24-hour) or H:MM AM/PM, not \"" + text + "\"");
-  t.hour = *h;
-  t.minute = *m;
-  t.second = *sec;
-  return t;
+  return *t;
 }
 
 // "40N43": degrees, direction letter, minutes.
 DEG_MIN coordinate(const std::string& text, const char* letters, const FieldRange& degrees,
                    const char* option) {
-  const std::string s = trim(text);
-  std::size_t at = 0;
-  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at]))) ++at;
-  const char c =
-      at < s.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s[at]))) : 0;
-  if (at == 0 || at > 4 || (c != letters[0] && c != letters[1]))
-    refuse(std::string(option) + " must be degrees, " + letters[0] + " or " + letters[1] +
-           ", minutes, for example 40" + letters[0] + "43");
-  auto deg = whole(s.substr(0, at));
-  auto min = whole(s.substr(at + 1));
-  if (!deg || !min) refuse(std::string(option) + ": \"" + text + "\" is not a coordinate");
+  chart::CoordinateText typed;
+  switch (chart::parse_coordinate_parts(text, letters, typed)) {
+    case chart::CoordinateTextError::kShape:
+      refuse(std::string(option) + " must be degrees, " + letters[0] + " or " + letters[1] +
+             ", minutes, for example 40" + letters[0] + "43");
+    case chart::CoordinateTextError::kNumbers:
+      refuse(std::string(option) + ": \"" + text + "\" is not a coordinate");
+    case chart::CoordinateTextError::kNone:
+      break;
+  }
   DEG_MIN d;
-  d.degrees = in_range(*deg, degrees);
-  d.minutes = in_range(*min, chart::kMinuteRange);
-  d.direction = c;
+  d.degrees = in_range(typed.degrees, degrees);
+  d.minutes = in_range(typed.minutes, chart::kMinuteRange);
+  d.direction = typed.direction;
   return d;
 }
 

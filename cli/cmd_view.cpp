@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/directories.h"
 #include "app/files/report_expansion.h"
-#include "app/files/text_render.h"
 #include "app/files/report_text.h"
+#include "app/files/text_render.h"
 #include "cli/command.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/progress.h"
 

@@ -18,8 +18,7 @@ std::string native_folder(std::string_view value) {
   return p;
 }
 
-std::string read_folder(const IniFile& ini, const char* key,
-                        const std::string& fallback) {
+std::string read_folder(const IniFile& ini, const char* key, const std::string& fallback) {
   std::string v = ini.get_string(kSection, key, "");
   return v.empty() ? fallback : native_folder(v);
 }

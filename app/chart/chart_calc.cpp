@@ -138,7 +138,8 @@ void compute(CHART_DATA& chart, ChartBodies& bodies, BIRTH_REC& birth, std::uint
   // Solar and flat charts: equal houses from the Sun or from 0 Aries. The Sun is a position, not
   // an angle of the southern sky, so the starting point is not flipped for southern latitudes.
   if (method == kSolarChart || method == kFlatChart) {
-    std::int16_t start = method == kSolarChart ? bodies[kSun].longitude : static_cast<std::int16_t>(0);
+    std::int16_t start =
+        method == kSolarChart ? bodies[kSun].longitude : static_cast<std::int16_t>(0);
     std::int16_t mc_unused = bodies[kMediumCoeli].longitude;
     EQUAL_HOUSE_TABLE(&start, &mc_unused, 'N');
     CuspTable equal{};

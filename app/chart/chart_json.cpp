@@ -323,8 +323,8 @@ bool read_chart_request(const Value& in, const ChartDefaults& defaults, ChartReq
     if (!in.is_object()) bad("the input", "must be a JSON object");
     ChartRequest r;
     const Value& date = require_object(in, "", "birth_date");
-    r.birth.birth_date.year = i16(field(date, "birth_date.", "year", kRequestYearRange.minimum,
-                                             kRequestYearRange.maximum));
+    r.birth.birth_date.year = i16(
+        field(date, "birth_date.", "year", kRequestYearRange.minimum, kRequestYearRange.maximum));
     r.birth.birth_date.month = i16(field(date, "birth_date.", "month", 1, 12));
     r.birth.birth_date.day = i16(field(date, "birth_date.", "day", 1, 31));
     if (BAD_DATE(&r.birth.birth_date) != 0) bad("birth_date", "is not a date of the calendar");

@@ -2,6 +2,7 @@
 #include "app/chart/chart_request.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/velmengn.h"
@@ -18,6 +19,18 @@ std::optional<int> digits(std::string_view s, std::size_t& at, std::size_t max_d
     v = v * 10 + (s[at++] - '0');
   if (at == start) return std::nullopt;
   return v;
+}
+
+std::string_view trimmed(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+std::optional<long> whole_or_none(std::string_view text, std::size_t from,
+                                  std::size_t count = std::string_view::npos) {
+  return from > text.size() ? std::nullopt : parse_whole_text(text.substr(from, count));
 }
 
 std::string range_text(const FieldRange& r) {
@@ -139,6 +152,55 @@ bool parse_coordinate_text(std::string_view s, const char* letters, DEG_MIN& d) 
   if (!min || at != s.size()) return false;
   d = {static_cast<std::int16_t>(*deg), static_cast<std::int16_t>(*min), c};
   return true;
+}
+
+std::optional<long> parse_whole_text(std::string_view text) {
+  const std::string s(trimmed(text));
+  if (s.empty() || s.size() > 9) return std::nullopt;
+  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return std::nullopt;
+  for (std::size_t k = i; k < s.size(); ++k)
+    if (!std::isdigit(static_cast<unsigned char>(s[k]))) return std::nullopt;
+  return std::strtol(s.c_str(), nullptr, 10);
+}
+
+std::optional<ClockText> parse_clock_text(std::string_view text) {
+  std::string_view s = trimmed(text);
+  ClockText t;
+  if (s.size() >= 2) {
+    const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(s[s.size() - 2])));
+    const char m = static_cast<char>(std::tolower(static_cast<unsigned char>(s[s.size() - 1])));
+    if ((a == 'a' || a == 'p') && m == 'm') {
+      t.half = a == 'a' ? 1 : 2;
+      s = trimmed(s.substr(0, s.size() - 2));
+    }
+  }
+  const std::size_t c1 = s.find(':');
+  if (c1 == std::string_view::npos) return std::nullopt;
+  const std::size_t c2 = s.find(':', c1 + 1);
+  auto h = parse_whole_text(s.substr(0, c1));
+  auto m = whole_or_none(s, c1 + 1, c2 == std::string_view::npos ? c2 : c2 - c1 - 1);
+  auto sec = c2 == std::string_view::npos ? std::optional<long>(0) : whole_or_none(s, c2 + 1);
+  if (!h || !m || !sec) return std::nullopt;
+  t.hour = *h;
+  t.minute = *m;
+  t.second = *sec;
+  return t;
+}
+
+CoordinateTextError parse_coordinate_parts(std::string_view text, const char* letters,
+                                           CoordinateText& out) {
+  const std::string_view s = trimmed(text);
+  std::size_t at = 0;
+  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at]))) ++at;
+  const char c =
+      at < s.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s[at]))) : 0;
+  if (at == 0 || at > 4 || (c != letters[0] && c != letters[1])) return CoordinateTextError::kShape;
+  auto deg = parse_whole_text(s.substr(0, at));
+  auto min = whole_or_none(s, at + 1);
+  if (!deg || !min) return CoordinateTextError::kNumbers;
+  out = {*deg, *min, c};
+  return CoordinateTextError::kNone;
 }
 
 }  // namespace velmo::chart

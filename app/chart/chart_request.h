@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,5 +50,25 @@ ZoneTextError parse_zone_text(std::string_view text, int& hours, int& minutes);
 // "40N42": degrees (up to three digits), one of the two `letters` in either case, minutes (up to
 // two digits).
 bool parse_coordinate_text(std::string_view text, const char* letters, DEG_MIN& coordinate);
+
+// The forms the session editor takes, as typed in the birth and rectification dialogs; the numbers
+// come back as typed, for the caller's range checks and messages.
+//
+// A whole number, optionally signed, at most nine characters; blanks around it are ignored.
+std::optional<long> parse_whole_text(std::string_view text);
+// "H:MM" or "H:MM:SS", optionally followed by AM or PM (either case); blanks are ignored.
+struct ClockText {
+  long hour = 0, minute = 0, second = 0;
+  int half = 0;  // 0 none (24-hour), 1 AM, 2 PM
+};
+std::optional<ClockText> parse_clock_text(std::string_view text);
+// "40N43": one to four digits, one of the two `letters` (either case), whole minutes.
+struct CoordinateText {
+  long degrees = 0, minutes = 0;
+  char direction = 0;  // upper case
+};
+enum class CoordinateTextError { kNone, kShape, kNumbers };
+CoordinateTextError parse_coordinate_parts(std::string_view text, const char* letters,
+                                           CoordinateText& out);
 
 }  // namespace velmo::chart

@@ -10,9 +10,13 @@ namespace {
 
 constexpr std::array<HouseSystem, kHouseSystemCount> kSystems = {{
     {0, "Equal House", "Equal House", "equal", "equal-house",
-     [](std::int16_t* a, std::int16_t* m, const DEG_MIN& l) { EQUAL_HOUSE_TABLE(a, m, l.direction); }},
+     [](std::int16_t* a, std::int16_t* m, const DEG_MIN& l) {
+       EQUAL_HOUSE_TABLE(a, m, l.direction);
+     }},
     {1, "Koch", "Koch", "koch", nullptr,
-     [](std::int16_t* a, std::int16_t* m, const DEG_MIN& l) { KOCH_HOUSE_TABLE(a, m, l.direction); }},
+     [](std::int16_t* a, std::int16_t* m, const DEG_MIN& l) {
+       KOCH_HOUSE_TABLE(a, m, l.direction);
+     }},
     {2, "Placidus", "Placidus", "placidus", nullptr,
      [](std::int16_t* a, std::int16_t* m, const DEG_MIN& l) {
        PLACIDUS_HOUSE_TABLE(a, m, l.direction);

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/directories.h"
 #include "platform/byte_codec.h"
+#include "platform/directories.h"
 #include "platform/message_sink.h"
 
 namespace velmo::chart {

@@ -23,7 +23,8 @@ bool same(std::span<const std::uint8_t> a, const std::array<std::uint8_t, 9>& b)
 
 // The signature of a generation, its zero byte and the entry as that generation stores it.
 template <std::size_t N>
-std::vector<std::uint8_t> with_signature(HeaderKind kind, const std::array<std::uint8_t, N>& entry) {
+std::vector<std::uint8_t> with_signature(HeaderKind kind,
+                                         const std::array<std::uint8_t, N>& entry) {
   const auto& sig = kind == HeaderKind::kFirstGeneration    ? kFirstGenerationSignature
                     : kind == HeaderKind::kSecondGeneration ? kSecondGenerationSignature
                                                             : kReportSignature;

@@ -1,5 +1,6 @@
-// The chart-file container: the header that opens every report file (and, in its first 136 bytes, every graphic chart
-// file), with the chart data blocks a report file carries.
+// The chart-file container, one codec for the report writer, the graphic chart files and the
+// chart file list: the header that opens every report file (and, in its first 136 bytes, every
+// graphic chart file), with the entry it carries and the chart data blocks of a report file.
 //
 // Chart file header (little-endian):
 //   OFFSET  SIZE  CONTENT

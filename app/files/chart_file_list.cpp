@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/files/file_errors.h"
 #include "app/files/chart_file.h"
+#include "app/files/file_errors.h"
 #include "app/files/report_text.h"
 #include "platform/byte_codec.h"
 #include "platform/code_page.h"
@@ -526,7 +526,8 @@ bool CHART_FILE_LIST::rebuild(platform::Progress& progress) {
     bool stored_listed = false;
     if (!iequal(e.file_name, name)) {
       stored_listed = listed(e.file_name);
-      if (!rewrite_start(path, encode_header_with_file_name(*header, name))) report_file_error(path);
+      if (!rewrite_start(path, encode_header_with_file_name(*header, name)))
+        report_file_error(path);
     }
     e.file_name = name;
     e.has_comment_file =
@@ -654,8 +655,7 @@ bool CHART_FILE_LIST::read_file_into_data(int slot, SessionBlocks& session) {
     report_damaged_file(path, problem);
     return false;
   }
-  if (header->kind != HeaderKind::kSecondGeneration &&
-      header->kind != HeaderKind::kReport) {
+  if (header->kind != HeaderKind::kSecondGeneration && header->kind != HeaderKind::kReport) {
     platform::alert_box("", "Can't Get Info From Earlier VELMO .OUT Files.");
     return false;
   }

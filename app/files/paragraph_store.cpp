@@ -34,12 +34,14 @@ void ParagraphStore::finish() {
 }
 
 void ParagraphStoreWriter::text(std::string_view chars, std::uint8_t) {
-  for (char c : chars) put(c);
+  for (char c : chars) {
+    if (keeps_escape(static_cast<std::uint8_t>(c))) put(kEscape);
+    put(c);
+  }
 }
 
-void ParagraphStoreWriter::escaped(char c, std::uint8_t) {
-  put(kEscape);
-  put(c);
+void ParagraphStoreWriter::escaped(char c, std::uint8_t style) {
+  text(std::string_view(&c, 1), style);
 }
 
 void ParagraphStoreWriter::style(char c, std::uint8_t, bool, std::uint8_t style) {

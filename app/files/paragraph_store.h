@@ -44,9 +44,9 @@ class ParagraphStore {
   std::vector<std::uint32_t> starts_{0};
 };
 
-// A sink of the decoder that writes the store: characters as they are, "~" before the characters
-// that are markup to the store, style characters kept, "|" and the column's position byte (a
-// blank without a column), every line end a line feed. A line that held more than one byte
+// A sink of the decoder that writes the store: characters as they are, "~" before every character
+// that is markup to the store (keeps_escape), style characters kept, "|" and the column's position
+// byte (a blank without a column), every line end a line feed. A line that held more than one byte
 // starts a new paragraph after it, with the style state there.
 class ParagraphStoreWriter : public ReportSink {
  public:

@@ -11,7 +11,6 @@
 namespace velmo::files {
 namespace {
 
-
 class Decoder {
  public:
   Decoder(std::span<const std::uint8_t> body, const DecodeOptions& options, ReportSink& sink)
@@ -53,12 +52,8 @@ class Decoder {
 
   void character(std::uint8_t c) {
     begin();
-    if (keeps_escape(c)) {
-      sink_.escaped(static_cast<char>(c), style_);
-    } else {
-      const char ch = static_cast<char>(c);
-      sink_.text(std::string_view(&ch, 1), style_);
-    }
+    const char ch = static_cast<char>(c);
+    sink_.text(std::string_view(&ch, 1), style_);
   }
 
   void step() {
@@ -96,7 +91,8 @@ class Decoder {
         return;
       }
       const std::uint8_t x = body_[i_++];
-      character(options_.ansi_text ? x : platform::oem_to_ansi(x));
+      begin();
+      sink_.escaped(static_cast<char>(options_.ansi_text ? x : platform::oem_to_ansi(x)), style_);
     } else {
       character(b);
     }
@@ -181,12 +177,7 @@ class Decoder {
 }  // namespace
 
 void ReportSink::person_words(int, int, std::string_view words, std::uint8_t style) {
-  for (char c : words) {
-    if (keeps_escape(static_cast<std::uint8_t>(c)))
-      escaped(c, style);
-    else
-      text(std::string_view(&c, 1), style);
-  }
+  if (!words.empty()) text(words, style);
 }
 
 int symbol_code_of_command(char command) {

@@ -5,27 +5,42 @@
 //
 // What the decoder resolves, so that no sink has to:
 //   - dictionary bytes and character-plus-space bytes become characters;
-//   - "~" x gives the character x (converted from OEM to ANSI unless "AnsiText"), flagged as
-//     escaped so that a sink that writes markup again can escape it;
+//   - "~" x gives the character x (converted from OEM to ANSI unless "AnsiText"; a reader that
+//     wants the byte as stored decodes with ansi_text set), flagged as escaped;
 //   - "^" commands: person words are kept and inserted, symbol codes reported, column layouts
 //     parsed and spread over the reader's line width;
 //   - "|" gives the next column of the layout in force (or none);
 //   - style characters give the style state after them.
 //
 // The events, in body order:
-//   paragraph(style)           a paragraph begins: at the start and after every hard line end,
-//                              with the style state there (1 headline, 2 bold, 4 italic)
-//   text(chars, style)         a run of ANSI characters drawn in `style`; no markup inside
-//   escaped(c, style)          one character that the encoding would read as markup
-//                              (< > { } [ ] | ^ ~), here to be drawn as a character
+//   paragraph(style)           a paragraph begins: before the body's first event and before the
+//                              first event after each hard line end, with the style state there
+//                              (1 headline, 2 bold, 4 italic); none after the body's last line
+//   text(chars, style)         a run of ANSI characters drawn in `style`, to be drawn as they
+//                              are: a markup character among them (from a character-plus-space
+//                              byte or person words) is a character, not markup
+//   escaped(c, style)          the character that came after "~"; drawn as a character
 //   style(c, flag, on, style)  a style character c switched `flag` on or off; `style` after it
 //   column(index, position)    "|": the index-th column of the line (0 = first) at `position`
 //                              in the reader's units; position -1 when no layout column is left
 //   line_end(soft)             0x0A (hard) or 0x80 (soft: the paragraph goes on)
 //   person_words(p, w, text)   word w (0..15) of person p (1, 2) inserted; by default a text run
-//                              with every character escaped where the encoding would need it
 //   column_layout(layout, positions)  "^@": the layout as written and its spread positions
 //   symbol(code)               "^!".."^/": symbol codes 8..24 for the converters
+//
+// How the outputs use them:
+//   - the viewer (ParagraphStoreWriter in paragraph_store.h, then LayoutAtoms and layout_atoms
+//     in text_layout.h) and velmo view (text_render.h) treat every line end as a line feed and
+//     start their own paragraphs where a line held more than one character; the store puts "~"
+//     back before every markup character it is given;
+//   - a print job keeps a paragraph together across soft line ends, measures text and escaped
+//     characters in the style's font, moves to a column's position in device units (decode with
+//     line_width in device units and scale = device units per character column);
+//   - a converter's reading stage produces its layout codes from the events: text and escaped
+//     characters (code 126 before an escaped one) advance its column, style "<" ">" "{" "}"
+//     "[" "]" give codes 3 4 5 6 7 8, a line end of either kind code 2, column() its
+//     next_column, column_layout() its define_columns, symbol() the symbol byte; its word wrap
+//     and chunking stay its own.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +63,7 @@ class ReportSink {
   virtual void style(char /*c*/, std::uint8_t /*flag*/, bool /*on*/, std::uint8_t /*style*/) {}
   virtual void column(int /*index*/, int /*position*/) {}
   virtual void line_end(bool /*soft*/) {}
-  // By default the words arrive as characters (escaped where the encoding would need it).
+  // By default the words arrive as a text run.
   virtual void person_words(int person, int word, std::string_view text, std::uint8_t style);
   virtual void column_layout(const ColumnLayout& /*layout*/,
                              const std::vector<int>& /*positions*/) {}
@@ -58,10 +73,10 @@ class ReportSink {
 };
 
 struct DecodeOptions {
-  int line_width = 62;     // the reader's line width, in its units (the viewer: 62 columns)
-  int scale = 1;           // reader units per character column of a layout
-  bool ansi_text = false;  // "AnsiText": escaped characters are already ANSI
-  bool warn_narrow = true; // a layout narrower than 20 shows "Tab Width Set to %d?"
+  int line_width = 62;      // the reader's line width, in its units (the viewer: 62 columns)
+  int scale = 1;            // reader units per character column of a layout
+  bool ansi_text = false;   // "AnsiText": escaped characters are already ANSI
+  bool warn_narrow = true;  // a layout narrower than 20 shows "Tab Width Set to %d?"
 };
 
 struct DecodeResult {

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
+#include "app/files/chart_file.h"
 #include "app/files/file_list_entry.h"
 #include "app/files/paragraph_store.h"
-#include "app/files/chart_file.h"
 #include "platform/progress.h"
 
 namespace velmo::files {

@@ -1,8 +1,8 @@
 // Rendering the paragraph store as text.
 #include "app/files/text_render.h"
 
-#include "app/files/text_layout.h"
 #include "app/files/report_text.h"
+#include "app/files/text_layout.h"
 #include "platform/code_page.h"
 
 namespace velmo::files {

@@ -160,7 +160,8 @@ std::optional<GraphicDocument> decode_graphic_file(std::span<const std::uint8_t>
                                                    GraphicReadError* error) {
   if (error) *error = GraphicReadError::kNone;
   GraphicDocument doc;
-  std::copy_n(bytes.begin(), std::min(bytes.size(), files::kChartHeaderSize), doc.file_header.begin());
+  std::copy_n(bytes.begin(), std::min(bytes.size(), files::kChartHeaderSize),
+              doc.file_header.begin());
   doc.generation = files::signature_kind(bytes);
   ByteReader r(bytes);
 

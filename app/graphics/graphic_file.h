@@ -2,7 +2,7 @@
 // computing anything. Its records, the codec and the strict reader that also accepts the two
 // older forms.
 //
-// File, in order: the chart file header (chart_file_header.h), the GRAPHIC_HEADER, the aspect
+// File, in order: the chart file header (app/files/chart_file.h), the GRAPHIC_HEADER, the aspect
 // records, the step records, then (accepted when reading, never written) two arrays of 6-byte
 // records and an array of GRAPHIC_NOTE records. Little-endian; texts are zero-terminated ANSI in
 // fixed fields. A file without a chart file header signature holds the GRAPHIC_HEADER at 0.

@@ -10,7 +10,6 @@
 namespace velmo::graphics {
 namespace {
 
-
 int body_count_for(std::uint16_t options) {
   if (options & chart::kOptNoBirthTime) return 12;
   if (options & chart::kOptVertex) return 17;

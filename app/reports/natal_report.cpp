@@ -5,11 +5,11 @@
 
 #include "app/chart/body_fields.h"
 #include "app/chart/rectification.h"
+#include "app/files/report_text.h"
 #include "app/reports/body_contexts.h"
 #include "app/reports/names.h"
 #include "app/reports/report_contexts.h"
 #include "app/reports/report_settings.h"
-#include "app/files/report_text.h"
 #include "app/reports/string_table.h"
 #include "app/reports/summary_report.h"
 #include "app/reports/text_library.h"
@@ -201,7 +201,8 @@ int NatalWriter::run() {
   }
   libraries_.close_all();
 
-  if (option(chart::kOptHouses) && !houses()) return end(out_.error() ? kReportWriteError : result_);
+  if (option(chart::kOptHouses) && !houses())
+    return end(out_.error() ? kReportWriteError : result_);
   libraries_.close_all();
   close_report_tables(tables_);
   if (report_cancelled(a_.progress)) return kReportWritten;
@@ -218,7 +219,8 @@ bool report_cancelled(platform::Progress* progress) {
 }
 
 int header_house_system(unsigned options, int house_system, const chart::RECT_REC* rect) {
-  if ((options & chart::kOptNoBirthTime) && rect && (rect->method == chart::kSolarChart || rect->method == chart::kFlatChart))
+  if ((options & chart::kOptNoBirthTime) && rect &&
+      (rect->method == chart::kSolarChart || rect->method == chart::kFlatChart))
     return 0;
   return house_system;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/files/file_errors.h"
-#include "platform/directories.h"
 #include "platform/byte_codec.h"
+#include "platform/directories.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 

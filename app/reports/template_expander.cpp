@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/reports/names.h"
 #include "app/files/report_text.h"
+#include "app/reports/names.h"
 
 namespace velmo::reports {
 

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "app/files/file_errors.h"
-#include "platform/directories.h"
 #include "platform/byte_codec.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 
 namespace velmo::reports {

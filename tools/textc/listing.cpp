@@ -4,8 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "app/files/paragraph_store.h"
-#include "app/files/report_expansion.h"
+#include "app/files/report_decoder.h"
 #include "app/reports/entry_names.h"
 #include "app/reports/string_table.h"
 #include "app/reports/text_library.h"
@@ -165,24 +164,25 @@ std::string preview(const std::string& bytes, std::size_t most) {
       body += std::string("{") + reports::person_word_name(w) + (person == 2 ? "2" : "") + "},";
   }
   body += bytes;
-  files::ParagraphStore store;
-  files::ExpansionOptions options;
-  files::expand_report_body(std::span<const std::uint8_t>(
+  // The body as one line: characters, style marks kept, "|" for a column, " / " between lines.
+  class Flat : public files::ReportSink {
+   public:
+    void text(std::string_view chars, std::uint8_t) override { out += chars; }
+    void style(char c, std::uint8_t, bool, std::uint8_t) override { out += c; }
+    void column(int, int position) override { out += position < 0 ? ' ' : '|'; }
+    void line_end(bool) override { out += '\n'; }
+    std::string out;
+  } sink;
+  files::decode_report_body(std::span<const std::uint8_t>(
                                 reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
-                            options, store);
+                            files::DecodeOptions{}, sink);
   std::string flat;
-  const std::string& t = store.text();
+  const std::string& t = sink.out;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\n') {
-      if (i + 1 < t.size()) flat += " / ";
-    } else if (t[i] == '|') {
-      flat += '|';
-      ++i;  // the column byte
-    } else if (t[i] == '~' && i + 1 < t.size()) {
-      flat.push_back(t[++i]);
-    } else {
+    if (t[i] != '\n')
       flat.push_back(t[i]);
-    }
+    else if (i + 1 < t.size())
+      flat += " / ";
   }
   return platform::ansi_to_utf8(flat.size() > most ? flat.substr(0, most) + "..." : flat);
 }

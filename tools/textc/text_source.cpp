@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "app/reports/entry_names.h"
 #include "app/files/report_text.h"
+#include "app/reports/entry_names.h"
 #include "app/reports/string_table.h"
 #include "app/reports/text_library.h"
 #include "platform/code_page.h"

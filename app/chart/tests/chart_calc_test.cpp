@@ -8,8 +8,8 @@
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_summary.h"
-#include "platform/directories.h"
 #include "engine/velmengn.h"
+#include "platform/directories.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::chart {

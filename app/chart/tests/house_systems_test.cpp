@@ -31,10 +31,21 @@ TEST(HouseSystems, CommandLineNames) {
   struct Case {
     const char* text;
     std::optional<int> number;
-  } cases[] = {{"equal", 0},       {"Equal-House", 0},   {"KOCH", 1},          {"placidus", 2},
-               {"m-house", 3},     {"mhouse", 3},        {"campanus", 4},      {"regiomontanus", 5},
-               {"regiomantanus", 5}, {"morinus", 6},     {"0", 0},             {"6", 6},
-               {"7", std::nullopt}, {"", std::nullopt},  {"placid", std::nullopt}};
+  } cases[] = {{"equal", 0},
+               {"Equal-House", 0},
+               {"KOCH", 1},
+               {"placidus", 2},
+               {"m-house", 3},
+               {"mhouse", 3},
+               {"campanus", 4},
+               {"regiomontanus", 5},
+               {"regiomantanus", 5},
+               {"morinus", 6},
+               {"0", 0},
+               {"6", 6},
+               {"7", std::nullopt},
+               {"", std::nullopt},
+               {"placid", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(parse_house_system(c.text), c.number) << c.text;
 }
 
@@ -57,7 +68,8 @@ std::array<std::int16_t, 13> cusps_of(int number, const DEG_MIN& latitude) {
 TEST(HouseSystems, EachNumberRunsItsOwnSystemAndOthersRunMorinus) {
   const DEG_MIN latitude{40, 42, 'N'};
   std::array<std::array<std::int16_t, 13>, kHouseSystemCount> all{};
-  for (int i = 0; i < kHouseSystemCount; ++i) all[static_cast<std::size_t>(i)] = cusps_of(i, latitude);
+  for (int i = 0; i < kHouseSystemCount; ++i)
+    all[static_cast<std::size_t>(i)] = cusps_of(i, latitude);
   // Every system gives its own second cusp here, so no two numbers share an engine call.
   for (int i = 0; i < kHouseSystemCount; ++i)
     for (int j = i + 1; j < kHouseSystemCount; ++j)

@@ -12,8 +12,8 @@
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/compile/transit_job.h"
-#include "app/files/chart_file_list.h"
 #include "app/files/chart_file.h"
+#include "app/files/chart_file_list.h"
 #include "app/reports/tests/report_fixture.h"
 #include "platform/directories.h"
 #include "platform/paths.h"
@@ -271,6 +271,19 @@ TEST_F(ChartJobTest, AReportThatCannotBeCreatedIsReportedAndItsEntryRemoved) {
   EXPECT_NE(boxes[0].text.find(platform::join_path(charts_, "missing/NATAL0.OUT")),
             std::string::npos);
   EXPECT_EQ(reloaded().used_count(), 0);
+}
+
+// The graphic writer only reports; the job removes both entries, since the report is never made.
+TEST_F(ChartJobTest, AGraphicFileThatCannotBeWrittenIsReportedAndItsEntriesRemoved) {
+  // A folder where the graphic file should go: it cannot be replaced by a file.
+  std::filesystem::create_directory(platform::join_path(charts_, "NATAL0.GRA"));
+  EXPECT_EQ(run(kDefaultChart), 0);
+  const auto& boxes = testing::recorded_messages().messages;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "ERROR!!");
+  EXPECT_EQ(list_->used_count(), 0);
+  EXPECT_EQ(reloaded().used_count(), 0);
+  EXPECT_TRUE(job_->files_made().empty());
 }
 
 TEST_F(ChartJobTest, AReportThatCannotBeWrittenIsReportedAndRemoved) {

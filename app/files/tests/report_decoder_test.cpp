@@ -32,8 +32,7 @@ class Trace : public ReportSink {
   void person_words(int person, int word, std::string_view t, std::uint8_t) override {
     out += "W" + std::to_string(person) + "." + std::to_string(word) + "=" + std::string(t) + " ";
   }
-  void column_layout(const ColumnLayout& layout,
-                     const std::vector<int>& positions) override {
+  void column_layout(const ColumnLayout& layout, const std::vector<int>& positions) override {
     out += "L" + std::to_string(layout.natural_width);
     for (int p : positions) out += "," + std::to_string(p);
     out += " ";
@@ -59,14 +58,17 @@ TEST(ReportDecoder, Events) {
       {"\xE5", "P0 'e'0 ' '0 "},
       {"\x03", "P0 'interest'0 "},
       {"a\nb", "P0 'a'0 // P0 'b'0 "},
-      {"a\x80" "b", "P0 'a'0 / 'b'0 "},  // a soft line end keeps the paragraph
+      {"a\x80"
+       "b",
+       "P0 'a'0 / 'b'0 "},  // a soft line end keeps the paragraph
       {"{b\nc}", "P0 {2 'b'2 // P2 'c'2 }0 "},
       {"[<x>]", "P0 [1 <5 'x'5 >1 ]0 "},
-      {"~<~a", "P0 ~< 'a'0 "},
-      {"\xFB", "P0 ~{ ' '0 "},  // character plus blank: a markup character stays a character
+      {"~<~a", "P0 ~< ~a "},
+      {"\xFB", "P0 '{'0 ' '0 "},  // character plus blank: a markup character is a character
       {"a|b", "P0 'a'0 |0@-1 'b'0 "},
-      {"^@,40,3,10,20,30,|a|b|c|d\n|", "L40,14,27,41 P0 |0@14 'a'0 |1@27 'b'0 |2@41 'c'0 "
-                                        "|3@-1 'd'0 // P0 |0@14 "},
+      {"^@,40,3,10,20,30,|a|b|c|d\n|",
+       "L40,14,27,41 P0 |0@14 'a'0 |1@27 'b'0 |2@41 'c'0 "
+       "|3@-1 'd'0 // P0 |0@14 "},
       {"^!^ ^/^Z", "S8 S9 S24 "},
       {"^1,he,his" + std::string(15, ',') + "^2/she" + std::string(16, '/') + "^3^j^4^K",
        "P0 W1.0=he W2.0=she W1.1=his W2.1= "},
@@ -74,16 +76,19 @@ TEST(ReportDecoder, Events) {
   for (const Case& c : cases) EXPECT_EQ(trace(c.body), c.events) << c.body;
 }
 
-TEST(ReportDecoder, PersonWordsArriveEscapedByDefault) {
-  // The default turns inserted words into characters, escaping the markup ones.
+TEST(ReportDecoder, PersonWordsArriveAsTextByDefault) {
+  // Markup characters in the words are characters: the store escapes them again.
   class Plain : public ReportSink {
    public:
-    void text(std::string_view c, std::uint8_t) override { out += c; }
-    void escaped(char c, std::uint8_t) override { out += std::string("~") + c; }
+    void text(std::string_view c, std::uint8_t) override { out += "'" + std::string(c) + "'"; }
     std::string out;
   } plain;
   decode_report_body(bytes_of("^1,<a>,,,,,,,,,,,,,,,,^3"), DecodeOptions{}, plain);
-  EXPECT_EQ(plain.out, "~<a~>");
+  EXPECT_EQ(plain.out, "'<a>'");
+  ParagraphStore store;
+  ParagraphStoreWriter writer(store);
+  decode_report_body(bytes_of("^1,<a>,,,,,,,,,,,,,,,,^3"), DecodeOptions{}, writer);
+  EXPECT_EQ(store.text(), "~<a~>");
 }
 
 TEST(ReportDecoder, AFullSinkStopsTheDecoding) {
@@ -104,7 +109,8 @@ TEST(ReportDecoder, DirectLayoutMatchesTheStore) {
   const std::string body =
       "[Heading over a long line that wraps]\n^@,40,3,10,20,30,Sun|Aries|10~<|x\n"
       "{Bold words, and <emphasis> in a paragraph long enough to wrap twice at forty "
-      "columns}\x80" "after the soft end ~{braces~}\nx\n\xE5\xF2 last";
+      "columns}\x80"
+      "after the soft end ~{braces~}\nx\n\xE5\xF2 last";
   ParagraphStore store;
   ExpansionOptions eo;
   eo.line_width = 40;
@@ -161,6 +167,36 @@ TEST(ReportDecoder, DirectLayoutMatchesTheStore) {
       EXPECT_EQ(direct[i].runs[r].x, from_store[i].runs[r].x) << i;
       EXPECT_EQ(direct[i].runs[r].style, from_store[i].runs[r].style) << i;
     }
+  }
+}
+
+// Damaged or random bodies: every byte pattern decodes, fills the store and lays out without a
+// fault, and every paragraph of the store is a piece of its text.
+TEST(ReportDecoder, RandomBodiesAreSafe) {
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  // Bytes that mean something to the decoder come often, so that commands meet each other.
+  const std::string special = "^~|{}<>[]@12,;39AJ\n\x80\x81\xFF-0";
+  const CharWidth cell = [](std::uint8_t, unsigned char) { return 1; };
+  for (int round = 0; round < 300; ++round) {
+    std::string body;
+    const std::size_t n = next() % 200;
+    for (std::size_t i = 0; i < n; ++i)
+      body.push_back(next() % 2 ? special[next() % special.size()] : static_cast<char>(next()));
+    ParagraphStore store;
+    ExpansionOptions o;
+    o.line_width = 10 + static_cast<int>(next() % 60);
+    expand_report_body(bytes_of(body), o, store);
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < store.paragraph_count(); ++p) {
+      total += store.paragraph(p).size();
+      layout_paragraph(store.paragraph(p), store.style_at(p), o.line_width, 1, cell,
+                       kViewerMostLines);
+    }
+    EXPECT_EQ(total, store.text().size()) << "round " << round;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/files/chart_file_list.h"
 #include "app/files/chart_file.h"
+#include "app/files/chart_file_list.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
