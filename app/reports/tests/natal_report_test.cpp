@@ -266,6 +266,23 @@ TEST_F(NatalReport, SummaryWithDominantElements) {
   EXPECT_EQ(report(kText).find("SUM:"), std::string::npos);
 }
 
+TEST_F(NatalReport, AParagraphSharedByAnElementAndItsHouseGroupIsWrittenOnce) {
+  // Fire leads the elements and houses 1, 5, 9 lead the house groups: one paragraph serves both,
+  // so the house groups' counts stand without it. Earth leading the house groups (houses 3, 7,
+  // 11) while water leads the elements still gets its own paragraph.
+  chart_.summary.elements = {6, 2, 1, 1};
+  chart_.summary.house_groups = {6, 1, 2, 1};
+  std::string s = report(kText | kHouses | kSummary);
+  EXPECT_EQ(fx::count_of(s, "(SUMMARY 1,1)"), 1) << s;
+  EXPECT_NE(s.find("EL:6 1 1 2\n(SUMMARY 1,1)\nQU:"), std::string::npos) << s;
+  EXPECT_NE(s.find("HG:6 2 1 1\nHK:"), std::string::npos) << s;
+  chart_.summary.elements = {1, 6, 2, 1};
+  chart_.summary.house_groups = {1, 1, 6, 2};
+  s = report(kText | kHouses | kSummary);
+  EXPECT_NE(s.find("EL:1 2 1 6\n(SUMMARY 1,4)\nQU:"), std::string::npos) << s;
+  EXPECT_NE(s.find("HG:1 6 1 2\n(SUMMARY 1,2)\nHK:"), std::string::npos) << s;
+}
+
 struct DominanceCase {
   const char* what;
   std::vector<RankedValue> values;
