@@ -57,11 +57,12 @@ constexpr const char* kAbbreviations[12] = {"ARI", "TAU", "GEM", "CAN", "LEO", "
                                             "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"};
 constexpr const char* kMethods[5] = {"Solar Chart Method", "Flat Chart Method",
                                      "Sunrise Birth-Time", "Trial & Error", "Use Known Angle"};
+// The last is spelled as readers expect ("Imum"); the list's order is the stored index.
 constexpr const char* kAngles[16] = {
-    "1st House/Asc.",   "2nd House",       "3rd House", "4th House/IC", "5th House",
-    "6th House",        "7th House/Desc.", "8th House", "9th House",    "10th House/MC",
-    "11th House",       "12th House",      "Ascendant", "Descendant",   "Medium Coeli/Midheaven",
-    "Immum Coeli/Nadir"};
+    "1st House/Asc.",  "2nd House",       "3rd House", "4th House/IC", "5th House",
+    "6th House",       "7th House/Desc.", "8th House", "9th House",    "10th House/MC",
+    "11th House",      "12th House",      "Ascendant", "Descendant",   "Medium Coeli/Midheaven",
+    "Imum Coeli/Nadir"};
 constexpr const char* kHouseSystems[7] = {"Equal House", "Koch",          "Placidus", "M House",
                                           "Campanus",    "Regiomantanus", "Morinus"};
 constexpr const char* kMotions[3] = {"Direct", "Retrograde", "Still"};

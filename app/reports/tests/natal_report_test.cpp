@@ -154,11 +154,11 @@ TEST_F(NatalReport, ACuspAspectThatRepeatsAnAspectToTheAngleOnThatCuspIsLeftOut)
   chart_.bodies.append_aspect(chart::kAscendant, {1, chart::kSun, 0});  // sextile
   chart_.bodies.append_aspect(chart::kSun, {0, chart::kImmumCoeli, 2});
   chart_.bodies.append_aspect(chart::kSun, {0, chart::kMediumCoeli, 3});
-  for (const ASPECT_ENTRY& e : std::vector<ASPECT_ENTRY>{{1, 18, 0},    // sextile cusp 1
-                                                         {0, 21, 2},    // conjunct cusp 4
-                                                         {2, 24, 0},    // trine cusp 7
-                                                         {0, 27, 3},    // conjunct cusp 10
-                                                         {4, 19, 1}})   // square cusp 2
+  for (const ASPECT_ENTRY& e : std::vector<ASPECT_ENTRY>{{1, 18, 0},   // sextile cusp 1
+                                                         {0, 21, 2},   // conjunct cusp 4
+                                                         {2, 24, 0},   // trine cusp 7
+                                                         {0, 27, 3},   // conjunct cusp 10
+                                                         {4, 19, 1}})  // square cusp 2
     chart_.bodies.append_aspect(chart::kSun, e);
   const std::string r = report(kText | kHouses | kAspects);
   const std::string sun = r.substr(r.find("Sun in"), r.find("Moon in") - r.find("Sun in"));

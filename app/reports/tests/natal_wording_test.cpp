@@ -16,6 +16,7 @@ using chart::CHART_DATA;
 constexpr unsigned kHouses = 1u << 5;
 constexpr unsigned kAspects = 1u << 6;
 constexpr unsigned kSummary = 1u << 8;
+const std::string kDegree = "~\xF8";  // the degree sign as the report stores it (OEM, escaped)
 
 class ShippedNatalWording : public ::testing::Test {
  protected:
@@ -60,7 +61,7 @@ class ShippedNatalWording : public ::testing::Test {
 
 TEST_F(ShippedNatalWording, BodyLineWithTwoDigitMinutes) {
   const std::string r = report(0);
-  EXPECT_NE(r.find("{Sun in Aries} 21~\xF8" "02'\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("{Sun in Aries} 21" + kDegree + "02'\n"), std::string::npos) << r;
 }
 
 struct OrbCase {
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShippedNatalWording, SignOnCuspLineGivesTheMinute) {
   const std::string r = report(kHouses);
-  EXPECT_NE(r.find("\n{Leo on the Cusp of the Fourth House}, 1~\xF8" "07'"), std::string::npos)
+  EXPECT_NE(r.find("\n{Leo on the Cusp of the Fourth House}, 1" + kDegree + "07'"),
+            std::string::npos)
       << r;
 }
 
