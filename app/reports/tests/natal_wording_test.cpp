@@ -104,7 +104,7 @@ TEST_F(ShippedNatalWording, SummarySaysWhatItsCountsTake) {
        {"<Unless a table says otherwise, each count below takes the ten planets, from the Sun to "
         "Pluto.>",
         "<House kinds count eleven bodies: the ten planets and the North Node.>",
-        "Sun to Neptune. Aspects that Pluto, the nodes, the Medium Coeli, the Imum Coeli and"})
+        "when those are searched. Aspects that Pluto, the nodes, the Medium Coeli, the Imum Coeli"})
     EXPECT_NE(r.find(said), std::string::npos) << said << "\n" << r;
 }
 
