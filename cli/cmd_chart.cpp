@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
@@ -254,6 +255,15 @@ std::string position(int longitude) {
   return text;
 }
 
+// The chart's built-in names are the program's identifiers; a reader gets the names as
+// astrologers write them (the reports replace the same two through their name table).
+const char* shown(const char* name) {
+  const std::string_view n = name;
+  if (n == "Immum Coeli") return "Imum Coeli";
+  if (n == "Squared") return "Square";
+  return name;
+}
+
 std::string coordinate_text(const DEG_MIN& d) {
   char text[32];
   std::snprintf(text, sizeof text, "%d°%02d'%c", d.degrees, d.minutes, d.direction);
@@ -311,7 +321,7 @@ void print_chart(const chart::ChartResult& r) {
     if (x.intercepted) notes += " intercepted";
     char house[8] = "";
     if (houses) std::snprintf(house, sizeof house, "%5d", x.house);
-    std::printf("%-16s %-12s %-8s %s%s\n", chart::body_name(i), chart::sign_name(x.sign),
+    std::printf("%-16s %-12s %-8s %s%s\n", shown(chart::body_name(i)), chart::sign_name(x.sign),
                 position(x.longitude).c_str(), house, notes.c_str());
   }
   if (houses) {
@@ -330,8 +340,8 @@ void print_chart(const chart::ChartResult& r) {
     std::printf("\nAspects\n");
     for (int i = 0; i < chart::kBodyCount; ++i)
       for (const ASPECT_ENTRY& e : c.bodies.aspects(i))
-        std::printf("%-16s %-15s %-20s orb %d°\n", chart::body_name(i),
-                    chart::aspect_name(e.aspect), chart::point_name(e.other), e.orb);
+        std::printf("%-16s %-15s %-20s orb %d°\n", shown(chart::body_name(i)),
+                    shown(chart::aspect_name(e.aspect)), shown(chart::point_name(e.other)), e.orb);
   }
   if (r.flags & chart::kOptSummary) {
     const auto& s = c.summary;

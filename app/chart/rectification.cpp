@@ -14,7 +14,7 @@ constexpr const char* kAngles[kKnownAngleCount] = {
     "1st House/Asc.",   "2nd House",       "3rd House", "4th House/IC", "5th House",
     "6th House",        "7th House/Desc.", "8th House", "9th House",    "10th House/MC",
     "11th House",       "12th House",      "Ascendant", "Descendant",   "Medium Coeli/Midheaven",
-    "Immum Coeli/Nadir"};
+    "Imum Coeli/Nadir"};
 
 std::int16_t i16(long v) {
   return static_cast<std::int16_t>(v);

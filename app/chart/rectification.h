@@ -30,7 +30,7 @@ inline constexpr int kKnownAngleCount = 16;
 
 // "Solar Chart Method" .. "Use Known Angle"; "" outside the list.
 const char* rect_method_name(int method);
-// "1st House/Asc." .. "Immum Coeli/Nadir" by list position 0..15; "" outside the list.
+// "1st House/Asc." .. "Imum Coeli/Nadir" by list position 0..15; "" outside the list.
 const char* known_angle_list_name(int position);
 
 // The list position of the record's known angle, or -1 when it names none.

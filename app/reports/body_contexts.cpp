@@ -247,6 +247,10 @@ TemplateContext sign_on_cusp_context(int house, int cusp, const std::string& per
       case 'A':
         w.first_name(person);
         break;
+      case 'B':
+        // The minute of the cusp, so that the line can give the whole position ("1°07'").
+        w.number_zeroed(pos.minute, 2, true);
+        break;
       default:
         break;
     }

@@ -35,7 +35,7 @@ TemplateContext body_in_house_context(int body, const AS_INF& record, const std:
 TemplateContext extended_info_context(int body, const AS_INF_EXT& ext, const std::string& person);
 
 // The sign on cusp h at `cusp` (minutes of arc): 1 h, 2 degree, 3 sign, 4 5 6 border choices,
-// 7 neighbouring sign, 8 house ordinal, 9 person, A first name.
+// 7 neighbouring sign, 8 house ordinal, 9 person, A first name, B minute (always 2 digits).
 TemplateContext sign_on_cusp_context(int house, int cusp, const std::string& person);
 
 // The neighbouring sign of a position near a sign boundary (as a body's border_sign), or -1.

@@ -35,7 +35,7 @@ const char* builtin_sign_abbreviation(int sign);
 const char* time_zone_name(int zone_index);         // "Eastern Atlantic" .. "Other"
 const char* special_code_name(int special_code);    // "Standard Time" .. "Other"
 const char* rectification_method_name(int method);  // "Solar Chart Method" .. "Use Known Angle"
-const char* known_angle_name(int angle_index);      // "1st House/Asc." .. "Immum Coeli/Nadir"
+const char* known_angle_name(int angle_index);      // "1st House/Asc." .. "Imum Coeli/Nadir"
 const char* house_system_name(int house_system);    // "Equal House" .. "Morinus"
 const char* motion_name(int retrograde);            // "Direct", "Retrograde", "Still"
 

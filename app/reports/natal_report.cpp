@@ -1,7 +1,10 @@
 // The natal report.
 #include "app/reports/natal_report.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "app/chart/body_fields.h"
 #include "app/chart/rectification.h"
@@ -42,6 +45,29 @@ class OpenLibraries {
  private:
   std::vector<int> slots_;
 };
+
+// The aspect to the angle that lies on a cusp, for an aspect to that cusp: the Ascendant on the
+// first, the Imum Coeli on the fourth, the Medium Coeli on the tenth (the same aspect), and the
+// Ascendant opposite the seventh (the complementary aspect: a trine to the seventh cusp is a
+// sextile to the Ascendant). In house systems whose cusps are not the angles nothing repeats.
+bool repeats_an_angle_aspect(const chart::CHART_DATA& c, int b, const ASPECT_ENTRY& e) {
+  static constexpr int kComplement[13] = {3, 2, 1, 0, 4, 8, 7, 6, 5, 12, 11, 10, 9};
+  constexpr int kFirstCuspPoint = 18;  // point indices 18..29 are the cusps 1..12
+  const int cusp = e.other - kFirstCuspPoint + 1;
+  if (cusp != 1 && cusp != 4 && cusp != 7 && cusp != 10) return false;
+  if (e.aspect < 0 || e.aspect > 12) return false;
+  const int angle = cusp == 4    ? chart::kImmumCoeli
+                    : cusp == 10 ? chart::kMediumCoeli
+                                 : chart::kAscendant;
+  const int aspect = cusp == 7 ? kComplement[e.aspect] : e.aspect;
+  const int on_cusp = chart::to_circle(c.bodies[angle].longitude + (cusp == 7 ? 10800 : 0));
+  const int gap = std::abs(on_cusp - chart::to_circle(c.cusps[static_cast<std::size_t>(cusp)]));
+  if (std::min(gap, 21600 - gap) > 1 || angle == b) return false;
+  const int listed = std::min(angle, b), other = std::max(angle, b);
+  for (const ASPECT_ENTRY& a : c.bodies.aspects(listed))
+    if (a.other == other && a.aspect == aspect) return true;
+  return false;
+}
 
 class NatalWriter {
  public:
@@ -114,7 +140,9 @@ bool NatalWriter::body_group(int b) {
     if (!key(26, body_in_house_context(b, r, name_, a_.second_name))) return false;
     if (text) entry(houses_, r.house, b);
   }
-  const auto list = c_.bodies.aspects(b);
+  std::vector<ASPECT_ENTRY> list;
+  for (const ASPECT_ENTRY& e : c_.bodies.aspects(b))
+    if (!repeats_an_angle_aspect(c_, b, e)) list.push_back(e);
   if (option(chart::kOptAspects) && !list.empty()) {
     if (!key(11, title_line_context(name_, "", ""))) return false;
     for (const ASPECT_ENTRY& e : list) {

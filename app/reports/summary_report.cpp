@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "app/reports/body_contexts.h"
 #include "app/reports/names.h"
@@ -133,11 +135,13 @@ class SummaryWriter {
   void entry(int minor, int major) {
     if (args_.library >= 0) text_libraries().copy_entry(minor, major, 0, args_.library, out_);
   }
+  // The paragraphs of the leading groups. An element and its house group (a quality and its
+  // house kind) share one paragraph; when both lead, the paragraph is written once.
   void dominant(const std::vector<RankedValue>& values, int section, bool co_dominant = true) {
     if (args_.library < 0) return;
     const Dominance d = dominance(values);
-    if (d.dominant >= 0) entry(section, d.dominant);
-    if (co_dominant && d.co_dominant >= 0) entry(section, d.co_dominant);
+    if (d.dominant >= 0) entry_once(section, d.dominant);
+    if (co_dominant && d.co_dominant >= 0) entry_once(section, d.co_dominant);
   }
   void pairs(const std::vector<RankedValue>& rows, const std::vector<RankedValue>& columns) {
     if (args_.library < 0) return;
@@ -146,9 +150,14 @@ class SummaryWriter {
   int result() const { return out_.error() ? kSummaryWriteError : result_; }
 
  private:
+  void entry_once(int minor, int major) {
+    if (written_.insert({minor, major}).second) entry(minor, major);
+  }
+
   ReportStream& out_;
   const ReportTables& tables_;
   const SummaryArgs& args_;
+  std::set<std::pair<int, int>> written_;
   int result_ = kSummaryOk;
 };
 

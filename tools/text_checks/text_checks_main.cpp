@@ -106,7 +106,10 @@ int run_coverage(const Args& args) {
   }
 
   // The shipped word at the five natal kinds, and again with extended aspects and the Vertex
-  // and East Point, which the user can turn on.
+  // and East Point, which the user can turn on; each under the shipped orb record and under the
+  // same record with cusp aspects on (the user's choice too).
+  chart::AspectSettings with_cusps = aspects;
+  with_cusps.cusp_aspects = 1;
   EntrySet selectable;
   std::string words;
   for (std::uint16_t base :
@@ -115,6 +118,7 @@ int run_coverage(const Args& args) {
       if (words.find(" " + std::to_string(kind_word) + ",") != std::string::npos) continue;
       words += " " + std::to_string(kind_word) + ",";
       add_selectable_entries(kind_word, aspects, selectable);
+      add_selectable_entries(kind_word, with_cusps, selectable);
     }
   words.pop_back();
   if (!only.empty())
@@ -122,8 +126,10 @@ int run_coverage(const Args& args) {
       it = it->first == only ? std::next(it) : selectable.erase(it);
 
   const CoverageResult result = check_coverage(selectable, data->second);
-  std::printf("natal option words:%s; orb record 0: %d aspects enabled, cusp aspects %s\n",
-              words.c_str(), aspects.active_count, aspects.cusp_aspects ? "on" : "off");
+  std::printf(
+      "natal option words:%s; orb record 0: %d aspects enabled, cusp aspects %s (checked on "
+      "and off)\n",
+      words.c_str(), aspects.active_count, aspects.cusp_aspects ? "on" : "off");
   std::map<std::string, std::pair<int, int>> counts;  // library -> (selectable, without text)
   int without = 0;
   for (const EntryStatus& e : result.entries) {

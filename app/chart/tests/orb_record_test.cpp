@@ -118,6 +118,7 @@ TEST(OrbRecord, TheInstalledFileLoadsFromTheDataDirectory) {
               ? std::string()
               : velmo::testing::recorded_messages().messages[0].text);
   EXPECT_EQ(in_force.active_count, 5);  // the natal record enables the five major aspects
+  EXPECT_EQ(in_force.cusp_aspects, 0);  // cusp aspects ship off: the angles are bodies already
   EXPECT_EQ(in_force.table[0].aspect, 0);
   ASSERT_EQ(load_orb_record(kTransitOrbRecord), 1);
   EXPECT_LT(in_force.table[0].orb, 420);  // transits use tight orbs

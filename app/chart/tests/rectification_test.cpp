@@ -162,7 +162,7 @@ TEST(KnownAngleNumbering, ListPositionAndStoredValueAgree) {
     EXPECT_EQ(known_angle_number(r), position + 1);
   }
   EXPECT_STREQ(known_angle_list_name(12), "Ascendant");
-  EXPECT_STREQ(known_angle_list_name(15), "Immum Coeli/Nadir");
+  EXPECT_STREQ(known_angle_list_name(15), "Imum Coeli/Nadir");
   // No selection, and any value a damaged record may hold, names no angle anywhere.
   for (int v : {0, -1, 17, 300}) {
     r.angle_index = static_cast<std::int16_t>(v);

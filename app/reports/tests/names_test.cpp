@@ -35,6 +35,7 @@ TEST(Names, LookupsClampTheirNumbers) {
       {special_code_name(3), "Double British Summer"},
       {rectification_method_name(4), "Use Known Angle"},
       {known_angle_name(14), "Medium Coeli/Midheaven"},
+      {known_angle_name(15), "Imum Coeli/Nadir"},
       {house_system_name(5), "Regiomantanus"},
       {motion_name(2), "Still"},
       {motion_name(3), ""},

@@ -144,6 +144,45 @@ TEST_F(NatalReport, AspectsMiscAndExtendedInfo) {
   EXPECT_EQ(fx::count_of(r, "AH\n"), 1) << "only bodies with aspects get the heading";
 }
 
+TEST_F(NatalReport, ACuspAspectThatRepeatsAnAspectToTheAngleOnThatCuspIsLeftOut) {
+  // The Ascendant on the first cusp and the Imum Coeli on the fourth; the Medium Coeli off the
+  // tenth (as in equal houses).
+  for (int i = 0; i < chart::kBodyCount; ++i) chart_.bodies.clear_aspects(i);
+  chart_.bodies[chart::kAscendant].longitude = chart_.cusps[1];
+  chart_.bodies[chart::kImmumCoeli].longitude = chart_.cusps[4];
+  chart_.bodies[chart::kMediumCoeli].longitude = static_cast<std::int16_t>(chart_.cusps[10] + 300);
+  chart_.bodies.append_aspect(chart::kAscendant, {1, chart::kSun, 0});  // sextile
+  chart_.bodies.append_aspect(chart::kSun, {0, chart::kImmumCoeli, 2});
+  chart_.bodies.append_aspect(chart::kSun, {0, chart::kMediumCoeli, 3});
+  for (const ASPECT_ENTRY& e : std::vector<ASPECT_ENTRY>{{1, 18, 0},   // sextile cusp 1
+                                                         {0, 21, 2},   // conjunct cusp 4
+                                                         {2, 24, 0},   // trine cusp 7
+                                                         {0, 27, 3},   // conjunct cusp 10
+                                                         {4, 19, 1}})  // square cusp 2
+    chart_.bodies.append_aspect(chart::kSun, e);
+  const std::string r = report(kText | kHouses | kAspects);
+  const std::string sun = r.substr(r.find("Sun in"), r.find("Moon in") - r.find("Sun in"));
+  EXPECT_NE(sun.find("AH\nA:Sun Conjunct Immum Coeli\n(ASPECTS 14,1,0)\n"
+                     "A:Sun Conjunct Medium Coeli\n(ASPECTS 13,1,0)\n"
+                     "A:Sun Conjunct Tenth House Cusp\n(ASPECTS 27,1,0)\n"
+                     "A:Sun Squared Second House Cusp\n(ASPECTS 19,1,4)\n\n"),
+            std::string::npos)
+      << sun;
+  EXPECT_EQ(sun.find("First House Cusp"), std::string::npos);
+  EXPECT_EQ(sun.find("Fourth House Cusp"), std::string::npos);
+  EXPECT_EQ(sun.find("Seventh House Cusp"), std::string::npos);
+  // A body whose only aspect repeats the Ascendant's gets no aspects heading; a cusp aspect
+  // without its twin stays.
+  for (int i = 0; i < chart::kBodyCount; ++i) chart_.bodies.clear_aspects(i);
+  chart_.bodies.append_aspect(chart::kAscendant, {1, chart::kSun, 0});
+  chart_.bodies.append_aspect(chart::kSun, {1, 18, 0});
+  chart_.bodies.append_aspect(chart::kMoon, {0, 21, 2});  // the Moon has no aspect to the angle
+  const std::string only = report(kText | kHouses | kAspects);
+  const std::size_t at = only.find("Sun in");
+  EXPECT_EQ(only.substr(at, only.find("Moon in") - at).find("AH"), std::string::npos) << only;
+  EXPECT_NE(only.find("AH\nA:Moon Conjunct Fourth House Cusp\n"), std::string::npos) << only;
+}
+
 TEST_F(NatalReport, SignsOnTheCuspsWithTheirBorderPairs) {
   const std::string r = report(kHouses | kText);
   EXPECT_NE(r.find(std::string("S4:Leo+Cancer\n<Leo:>\x80(SIGHOUSE 4,4)\n<Cancer:>\x80") +
@@ -264,6 +303,23 @@ TEST_F(NatalReport, SummaryWithDominantElements) {
   EXPECT_NE(no_houses.find("SUM:Ann~ Lee\nSC\nPO:"), std::string::npos);
   // Without bit 8 only the tables are opened.
   EXPECT_EQ(report(kText).find("SUM:"), std::string::npos);
+}
+
+TEST_F(NatalReport, AParagraphSharedByAnElementAndItsHouseGroupIsWrittenOnce) {
+  // Fire leads the elements and houses 1, 5, 9 lead the house groups: one paragraph serves both,
+  // so the house groups' counts stand without it. Earth leading the house groups (houses 3, 7,
+  // 11) while water leads the elements still gets its own paragraph.
+  chart_.summary.elements = {6, 2, 1, 1};
+  chart_.summary.house_groups = {6, 1, 2, 1};
+  std::string s = report(kText | kHouses | kSummary);
+  EXPECT_EQ(fx::count_of(s, "(SUMMARY 1,1)"), 1) << s;
+  EXPECT_NE(s.find("EL:6 1 1 2\n(SUMMARY 1,1)\nQU:"), std::string::npos) << s;
+  EXPECT_NE(s.find("HG:6 2 1 1\nHK:"), std::string::npos) << s;
+  chart_.summary.elements = {1, 6, 2, 1};
+  chart_.summary.house_groups = {1, 1, 6, 2};
+  s = report(kText | kHouses | kSummary);
+  EXPECT_NE(s.find("EL:1 2 1 6\n(SUMMARY 1,4)\nQU:"), std::string::npos) << s;
+  EXPECT_NE(s.find("HG:1 6 1 2\n(SUMMARY 1,2)\nHK:"), std::string::npos) << s;
 }
 
 struct DominanceCase {
