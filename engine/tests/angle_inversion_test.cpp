@@ -366,32 +366,14 @@ TEST_F(AngleInversion, HsMinToTimGivesBackTheBirthTime) {
   }
 }
 
-// The solved time belongs to the date given, also where that instant lies on the next Greenwich
-// date (a New York birth at 3:00) or where the trial time lies on another Greenwich date.
-TEST_F(AngleInversion, HsMinToTimSolvesOnTheDateGiven) {
-  for (const TIM trial : {tim(12, 0), tim(0, 5), tim(23, 50)}) {
-    DATES local = date(1990, 1, 1), noon;
-    TIM local_time = tim(3, 0), gmt;
-    DEG_MIN lon = coord(74, 0, 'W'), lat = coord(40, 43, 'N');
-    int after_noon = NOON_DATE(&local, &noon, &gmt, &local_time, 5, 0);
-    JULIAN j;
-    JULIAN_CALC(&noon, static_cast<int16_t>(after_noon), gmt.minute, &j);
-    SETUP_OBLIQUITY(&j);
-    TIM st;
-    SIDEREAL_TIME(&noon, static_cast<int16_t>(after_noon), gmt.minute, &lon, &st, 'N');
-    COMP_MED_COELI(&st);
-    int16_t asc = CALC_ASCENDANT(&lat);
-    TIM solved = trial;
-    EXPECT_EQ(HS_MIN_TO_TIM(&local, &solved, &lon, &lat, asc, 2, 13, 5, 0), 0);
-    EXPECT_NEAR(solved.hour * 60 + solved.minute, 3 * 60, 1) << solved.hour << ":" << solved.minute;
-  }
-}
-
-// An angle that comes back in the first and the last minutes of the same day: the trial time
-// picks which of the two instants is meant.
-TEST_F(AngleInversion, HsMinToTimTakesTheInstantNearerTheTrialTime) {
+// The angles of a New York birth on 1 January 1990 at `local_time` (zone 5 h), computed the way
+// a chart computes them: the obliquity and state HS_MIN_TO_TIM then works from.
+struct NewYorkAngles {
+  int16_t asc, mc;
+};
+NewYorkAngles new_york_angles(TIM local_time) {
   DATES local = date(1990, 1, 1), noon;
-  TIM local_time = tim(0, 1), gmt;
+  TIM gmt;
   DEG_MIN lon = coord(74, 0, 'W'), lat = coord(40, 43, 'N');
   int after_noon = NOON_DATE(&local, &noon, &gmt, &local_time, 5, 0);
   JULIAN j;
@@ -400,11 +382,34 @@ TEST_F(AngleInversion, HsMinToTimTakesTheInstantNearerTheTrialTime) {
   TIM st;
   SIDEREAL_TIME(&noon, static_cast<int16_t>(after_noon), gmt.minute, &lon, &st, 'N');
   const int16_t mc = COMP_MED_COELI(&st);
-  TIM early = tim(2, 0), late = tim(22, 0);
-  HS_MIN_TO_TIM(&local, &early, &lon, &lat, mc, 2, 15, 5, 0);
-  HS_MIN_TO_TIM(&local, &late, &lon, &lat, mc, 2, 15, 5, 0);
-  EXPECT_NEAR(early.hour * 60 + early.minute, 1, 1);
-  EXPECT_NEAR(late.hour * 60 + late.minute, 23 * 60 + 57, 1);  // one sidereal day later
+  return {CALC_ASCENDANT(&lat), mc};
+}
+
+int solve_new_york(int16_t longitude, int16_t angle_index, TIM trial) {
+  DATES local = date(1990, 1, 1);
+  DEG_MIN lon = coord(74, 0, 'W'), lat = coord(40, 43, 'N');
+  TIM solved = trial;
+  EXPECT_EQ(HS_MIN_TO_TIM(&local, &solved, &lon, &lat, longitude, 2, angle_index, 5, 0), 0);
+  return solved.hour * 60 + solved.minute;
+}
+
+// The solved time belongs to the date given, also where that instant lies on the next Greenwich
+// date (a New York birth at 3:00) or where the trial time lies on another Greenwich date.
+TEST_F(AngleInversion, HsMinToTimSolvesOnTheDateGiven) {
+  for (const TIM trial : {tim(12, 0), tim(0, 5), tim(23, 50)}) {
+    const NewYorkAngles at_three = new_york_angles(tim(3, 0));
+    EXPECT_NEAR(solve_new_york(at_three.asc, 13, trial), 3 * 60, 1)
+        << "trial " << trial.hour << ":" << trial.minute;
+  }
+}
+
+// An angle that comes back in the first and the last minutes of the same day: the trial time
+// picks which of the two instants is meant.
+TEST_F(AngleInversion, HsMinToTimTakesTheInstantNearerTheTrialTime) {
+  const NewYorkAngles just_after_midnight = new_york_angles(tim(0, 1));
+  EXPECT_NEAR(solve_new_york(just_after_midnight.mc, 15, tim(2, 0)), 1, 1);
+  // One sidereal day later, on the same date.
+  EXPECT_NEAR(solve_new_york(just_after_midnight.mc, 15, tim(22, 0)), 23 * 60 + 57, 1);
 }
 
 }  // namespace

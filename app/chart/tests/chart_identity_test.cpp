@@ -6,11 +6,7 @@
 // The fixture is regenerated only on purpose: VELMO_WRITE_IDENTITY=1 writes it from this build.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +14,7 @@
 #include "app/chart/aspects.h"
 #include "app/chart/chart_json.h"
 #include "platform/directories.h"
+#include "platform/test_support/hash_fixture.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::chart {
@@ -62,17 +59,23 @@ std::vector<std::string> block_hashes(bool every_option, int blocks) {
   const ChartDefaults defaults;
   std::vector<std::string> out;
   for (int b = 0; b < blocks; ++b) {
-    std::uint64_t h = 1469598103934665603ull;
+    velmo::testing::Fnv1a f;
     for (int i = 0; i < kBlock; ++i) {
-      const std::string answer = handle_chart_json_line(request(rng, every_option), defaults);
-      for (unsigned char c : answer) h = (h ^ c) * 1099511628211ull;
-      h = (h ^ '\n') * 1099511628211ull;
+      f.text(handle_chart_json_line(request(rng, every_option), defaults));
+      f.text("\n");
     }
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    out.push_back(text);
+    out.push_back(f.hex());
   }
   return out;
+}
+
+std::string usual_requests(std::size_t block) {
+  return "usual options, requests " + std::to_string(block * kBlock) + ".." +
+         std::to_string((block + 1) * kBlock - 1);
+}
+std::string every_option_requests(std::size_t block) {
+  return "every option, requests " + std::to_string(block * kBlock) + ".." +
+         std::to_string((block + 1) * kBlock - 1);
 }
 
 class ChartIdentity : public ::testing::Test {
@@ -90,32 +93,22 @@ TEST_F(ChartIdentity, EveryAnswerIsTheSavedOne) {
 #else
   const int blocks = kBlocks;
 #endif
-  if (const char* write = std::getenv("VELMO_WRITE_IDENTITY"); write && std::strcmp(write, "1") == 0) {
-    std::ofstream out(fixture_path());
-    out << "# FNV-1a hashes of the chart JSON answers, one line per 100 requests: the usual\n"
-           "# options first, then every house system and option\n";
-    for (bool every : {false, true})
-      for (const std::string& h : block_hashes(every, kBlocks)) out << h << "\n";
-    ASSERT_TRUE(out.good()) << fixture_path();
+  if (velmo::testing::writing_identity_fixtures()) {
+    std::vector<std::string> all = block_hashes(false, kBlocks);
+    for (const std::string& h : block_hashes(true, kBlocks)) all.push_back(h);
+    velmo::testing::write_hash_fixture(
+        fixture_path(),
+        {"FNV-1a hashes of the chart JSON answers, one line per 100 requests: the usual",
+         "options first, then every house system and option"},
+        all);
     GTEST_SKIP() << "wrote " << fixture_path();
   }
-  std::ifstream in(fixture_path());
-  ASSERT_TRUE(in) << "missing " << fixture_path();
-  std::vector<std::string> saved;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') saved.push_back(line);
+  const std::vector<std::string> saved = velmo::testing::read_hash_fixture(fixture_path());
   ASSERT_EQ(saved.size(), static_cast<std::size_t>(2 * kBlocks));
-  int differing = 0;
-  for (bool every : {false, true}) {
-    const std::vector<std::string> now = block_hashes(every, blocks);
-    for (int b = 0; b < blocks; ++b) {
-      const std::string& was = saved[static_cast<std::size_t>((every ? kBlocks : 0) + b)];
-      if (now[static_cast<std::size_t>(b)] != was && ++differing <= 5)
-        ADD_FAILURE() << (every ? "every option" : "usual options") << ", requests "
-                      << b * kBlock << ".." << (b + 1) * kBlock - 1 << ": hash "
-                      << now[static_cast<std::size_t>(b)] << ", saved " << was;
-    }
-  }
+  int differing =
+      velmo::testing::differing_blocks(block_hashes(false, blocks), saved, 0, usual_requests);
+  differing += velmo::testing::differing_blocks(block_hashes(true, blocks), saved, kBlocks,
+                                                every_option_requests);
   EXPECT_EQ(differing, 0) << "blocks of " << kBlock << " answers that changed";
 }
 
