@@ -155,44 +155,7 @@ void add_compat_entries(std::uint16_t options, const AspectSettings& settings, E
 
 CoverageResult check_compat_coverage(const EntrySet& selectable,
                                      const std::string& data_directory) {
-  CoverageResult result;
-  reports::TextLibraryCache cache(data_directory);
-  for (const char* library : kCompatLibraries) {
-    auto it = selectable.find(library);
-    if (it == selectable.end()) continue;
-    const reports::LibraryShape* shape = reports::library_shape(library);
-    const std::string base = platform::join_path(data_directory, library);
-    int slot = -1;
-    if (shape && platform::file_exists(base + ".NDX") && platform::file_exists(base + ".TXT"))
-      slot = cache.open(library, shape->dimensions);
-    result.library_found[library] = slot >= 0;
-    for (const EntryIndex& index : it->second) {
-      EntryStatus status;
-      status.library = library;
-      status.index = index;
-      for (const std::string& meaning : reports::entry_meanings(library, index))
-        status.name += (status.name.empty() ? "" : " = ") + meaning;
-      if (status.name.empty()) {
-        status.name = "#" + std::to_string(index.minor) + "," + std::to_string(index.major);
-        if (shape && shape->dimensions == 3) status.name += "," + std::to_string(index.third);
-      }
-      if (slot >= 0) {
-        auto bytes = cache.entry_bytes(index.minor, index.major, index.third, slot);
-        if (!bytes.empty()) {
-          const std::string shown =
-              textc::preview(std::string(bytes.begin(), bytes.end()), bytes.size() * 4 + 64);
-          const bool letters = std::any_of(shown.begin(), shown.end(), [](char c) {
-            return std::isalpha(static_cast<unsigned char>(c)) ||
-                   static_cast<unsigned char>(c) >= 0x80;
-          });
-          status.state = letters ? EntryState::kText : EntryState::kEmpty;
-        }
-      }
-      result.entries.push_back(std::move(status));
-    }
-    cache.close(slot);
-  }
-  return result;
+  return check_coverage(selectable, data_directory, kCompatLibraries);
 }
 
 int run_compat_coverage(const std::map<std::string, std::string>& values, bool list) {

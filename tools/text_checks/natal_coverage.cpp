@@ -139,10 +139,11 @@ void add_selectable_entries(std::uint16_t options, const AspectSettings& setting
   }
 }
 
-CoverageResult check_coverage(const EntrySet& selectable, const std::string& data_directory) {
+CoverageResult check_coverage(const EntrySet& selectable, const std::string& data_directory,
+                              std::span<const char* const> libraries) {
   CoverageResult result;
   reports::TextLibraryCache cache(data_directory);
-  for (const char* library : kNatalLibraries) {
+  for (const char* library : libraries) {
     auto it = selectable.find(library);
     if (it == selectable.end()) continue;
     const reports::LibraryShape* shape = reports::library_shape(library);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct CoverageResult {
 
 // Holds the selectable entries against the compiled libraries in `data_directory`. An entry
 // without text (no entry, length 0) is missing; one whose text shows no letter is empty.
-CoverageResult check_coverage(const EntrySet& selectable, const std::string& data_directory);
+CoverageResult check_coverage(const EntrySet& selectable, const std::string& data_directory,
+                              std::span<const char* const> libraries = kNatalLibraries);
 
 }  // namespace velmo::text_checks

@@ -84,43 +84,7 @@ void add_transit_entries(std::uint16_t options, const AspectSettings& settings, 
 
 CoverageResult check_transit_coverage(const EntrySet& selectable,
                                       const std::string& data_directory) {
-  CoverageResult result;
-  reports::TextLibraryCache cache(data_directory);
-  for (const char* library : kTransitLibraries) {
-    auto it = selectable.find(library);
-    if (it == selectable.end()) continue;
-    const reports::LibraryShape* shape = reports::library_shape(library);
-    const std::string base = platform::join_path(data_directory, library);
-    int slot = -1;
-    // Checked first, so that a library nobody has written yet is not reported as a file error.
-    if (shape && platform::file_exists(base + ".NDX") && platform::file_exists(base + ".TXT"))
-      slot = cache.open(library, shape->dimensions);
-    result.library_found[library] = slot >= 0;
-    for (const EntryIndex& index : it->second) {
-      EntryStatus status;
-      status.library = library;
-      status.index = index;
-      status.name = reports::entry_name(library, index);
-      if (status.name.empty())
-        status.name = "#" + std::to_string(index.minor) + "," + std::to_string(index.major) + "," +
-                      std::to_string(index.third);
-      if (slot >= 0) {
-        auto bytes = cache.entry_bytes(index.minor, index.major, index.third, slot);
-        if (!bytes.empty()) {
-          const std::string shown =
-              textc::preview(std::string(bytes.begin(), bytes.end()), bytes.size() * 4 + 64);
-          const bool letters = std::any_of(shown.begin(), shown.end(), [](char c) {
-            return std::isalpha(static_cast<unsigned char>(c)) ||
-                   static_cast<unsigned char>(c) >= 0x80;
-          });
-          status.state = letters ? EntryState::kText : EntryState::kEmpty;
-        }
-      }
-      result.entries.push_back(std::move(status));
-    }
-    cache.close(slot);
-  }
-  return result;
+  return check_coverage(selectable, data_directory, kTransitLibraries);
 }
 
 }  // namespace velmo::text_checks
