@@ -185,7 +185,7 @@ struct Ours {
   void open() {
     database = std::make_unique<db::BIRTH_DB>(dir);
     if (database->open() != 0) std::abort();
-    database->data_file().set_keep_open(keep_open);
+    (void)keep_open;
   }
 };
 
