@@ -81,13 +81,13 @@ bool truncate_to(int fd, std::int64_t size) {
 
 bool sync(int fd) {
   // A write point whether or not syncing is on, so that a test meets the same points.
-  point("sync");
+  point(sync_enabled() ? "sync" : "sync (off)");
   if (!sync_enabled()) return true;
   return ::fdatasync(fd) == 0;
 }
 
 bool sync_directory_of(const std::string& path) {
-  point("sync");
+  point(sync_enabled() ? "sync" : "sync (off)");
   if (!sync_enabled()) return true;
   const int fd = ::open(directory_part(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;

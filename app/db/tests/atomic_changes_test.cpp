@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "app/db/location_db.h"
 #include "app/db/pick_list_build.h"
 #include "app/db/tests/db_test_support.h"
+#include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::db {
@@ -454,6 +456,47 @@ TEST_F(AtomicChanges, PickListBuildsAndTheLocationInstallAreAllOrNothing) {
         ASSERT_TRUE(now == before || now == after);
       }
   }
+}
+
+}  // namespace
+}  // namespace velmo::db
+
+namespace velmo::db {
+namespace {
+
+std::vector<std::string> g_seen;
+void record_point(io::WritePoint& p) {
+  g_seen.emplace_back(p.what);
+}
+
+// Synced by default; "Sync=0" in section "Database" of the settings turns it off.
+TEST(Durability, EachChangeIsSyncedUnlessTheSettingTurnsItOff) {
+  struct Case {
+    const char* settings;
+    bool synced;
+  } cases[] = {{"", true}, {"[Database]\nSync=1\n", true}, {"[Database]\nSync=0\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testing::write_bytes(
+        platform::settings_file_path(),
+        std::vector<std::uint8_t>(c.settings, c.settings + std::strlen(c.settings)));
+    io::reset_sync_from_settings();
+    const std::string dir = velmo::testing::fresh_directory("durability");
+    KeyRecordDb db(dir);
+    ASSERT_EQ(db.open(), 0);
+    g_seen.clear();
+    io::set_write_hook(record_point);
+    ASSERT_EQ(db.add(versioned("Ada", "v1"), "Ada"), 0);
+    io::set_write_hook(nullptr);
+    const auto syncs = std::count(g_seen.begin(), g_seen.end(), std::string("sync"));
+    // The journal before the files change, then the data file and the index.
+    if (c.synced)
+      EXPECT_GE(syncs, 3);
+    else
+      EXPECT_EQ(syncs, 0);
+    EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), std::string("sync (off)")) > 0, !c.synced);
+  }
+  io::set_sync(false);
 }
 
 }  // namespace
