@@ -59,6 +59,53 @@ void DataFile::close() {
   fd_ = -1;
   writes_.clear();
   tail_.clear();
+  blocks_.clear();
+  block_order_.clear();
+  next_block_ = 0;
+}
+
+bool DataFile::read_disk(std::int64_t position, std::size_t n, std::uint8_t* out) {
+  while (n > 0) {
+    const std::int64_t block = position / kBlock;
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) {
+      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kBlock));
+      errno = 0;
+      const ssize_t r = ::pread(fd_, bytes.data(), bytes.size(), block * kBlock);
+      if (r < 0) return false;
+      bytes.resize(static_cast<std::size_t>(r));
+      if (block_order_.size() < kBlocks) {
+        block_order_.push_back(block);
+      } else {
+        blocks_.erase(block_order_[next_block_]);
+        block_order_[next_block_] = block;
+        next_block_ = (next_block_ + 1) % kBlocks;
+      }
+      it = blocks_.emplace(block, std::move(bytes)).first;
+    }
+    const auto at = static_cast<std::size_t>(position - block * kBlock);
+    const std::vector<std::uint8_t>& b = it->second;
+    if (at >= b.size()) {
+      errno = 0;
+      return false;
+    }
+    const std::size_t take = std::min(n, b.size() - at);
+    std::memcpy(out, b.data() + at, take);
+    out += take;
+    position += static_cast<std::int64_t>(take);
+    n -= take;
+    // A block read short is the end of the file: what it lacks is not there.
+    if (n > 0 && b.size() < static_cast<std::size_t>(kBlock)) {
+      blocks_.erase(block);
+      errno = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+void DataFile::forget_blocks(std::int64_t from, std::int64_t to) {
+  for (std::int64_t b = from / kBlock; b <= to / kBlock; ++b) blocks_.erase(b);
 }
 
 bool DataFile::ensure_open() {
@@ -118,14 +165,10 @@ int DataFile::read_record(std::int32_t position, int length, std::uint8_t* out) 
   }
   // From the disk what lies there, then what waits to be written over it.
   const std::int64_t on_disk = std::min(end, disk_size_);
-  if (position < on_disk) {
-    const auto n = static_cast<std::size_t>(on_disk - position);
-    errno = 0;
-    const ssize_t r = ::pread(fd_, out, n, position);
-    if (r < 0 || static_cast<std::size_t>(r) != n) {
-      report_file_error(path_, r < 0 ? errno : 0);
-      return -1;
-    }
+  if (position < on_disk &&
+      !read_disk(position, static_cast<std::size_t>(on_disk - position), out)) {
+    report_file_error(path_, errno);
+    return -1;
   }
   for (const Write& w : writes_) {
     const std::int64_t a = std::max<std::int64_t>(w.position, position);
@@ -218,6 +261,10 @@ bool DataFile::write_changes() {
 }
 
 void DataFile::changes_written() {
+  for (const Write& w : writes_)
+    forget_blocks(w.position, w.position + static_cast<std::int64_t>(w.bytes.size()));
+  if (!tail_.empty())
+    forget_blocks(disk_size_, disk_size_ + static_cast<std::int64_t>(tail_.size()));
   disk_size_ += static_cast<std::int64_t>(tail_.size());
   writes_.clear();
   tail_.clear();
@@ -226,6 +273,10 @@ void DataFile::changes_written() {
 void DataFile::abandon_changes() {
   writes_.clear();
   tail_.clear();
+  // A rollback may have put back bytes of blocks held here.
+  blocks_.clear();
+  block_order_.clear();
+  next_block_ = 0;
   // A rollback may have cut the file back.
   struct stat st;
   if (fd_ >= 0 && ::fstat(fd_, &st) == 0) disk_size_ = st.st_size;

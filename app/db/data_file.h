@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/db/free_space_list.h"
@@ -58,6 +59,9 @@ class DataFile {
     std::vector<std::uint8_t> bytes;
   };
   bool ensure_open();
+  // Reads bytes as on disk through the block cache; false (errno set) on a short read.
+  bool read_disk(std::int64_t position, std::size_t n, std::uint8_t* out);
+  void forget_blocks(std::int64_t from, std::int64_t to);
   void put(std::int64_t position, const std::uint8_t* data, std::size_t n);
 
   std::string path_;
@@ -65,6 +69,13 @@ class DataFile {
   std::int64_t disk_size_ = 0;
   std::vector<Write> writes_;       // inside the file as on disk, in the order made
   std::vector<std::uint8_t> tail_;  // beyond it
+  // Blocks of the file as on disk that reads met: 4,096 of 4 KiB (16 MiB), the oldest leaving
+  // first, so that gets and scans of a database read from memory.
+  static constexpr std::int64_t kBlock = 4096;
+  static constexpr std::size_t kBlocks = 4096;
+  std::unordered_map<std::int64_t, std::vector<std::uint8_t>> blocks_;
+  std::vector<std::int64_t> block_order_;
+  std::size_t next_block_ = 0;
 };
 
 }  // namespace velmo::db

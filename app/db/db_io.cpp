@@ -86,6 +86,15 @@ bool sync(int fd) {
   return ::fdatasync(fd) == 0;
 }
 
+bool sync_both(int a, int b) {
+  point(sync_enabled() ? "sync" : "sync (off)");
+  if (!sync_enabled()) return true;
+  // Writing both out first lets the second wait find its work done by the first.
+  ::sync_file_range(a, 0, 0, SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(b, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return ::fdatasync(a) == 0 && ::fdatasync(b) == 0;
+}
+
 bool sync_directory_of(const std::string& path) {
   point(sync_enabled() ? "sync" : "sync (off)");
   if (!sync_enabled()) return true;

@@ -31,6 +31,8 @@ bool write_at(int fd, std::int64_t position, const void* data, std::size_t n);
 bool truncate_to(int fd, std::int64_t size);
 // Syncs the file's data when syncing is on; true when it is off.
 bool sync(int fd);
+// Syncs two files, both written before either is waited for.
+bool sync_both(int a, int b);
 bool sync_directory_of(const std::string& path);
 bool rename_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);

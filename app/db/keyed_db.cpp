@@ -28,12 +28,12 @@ std::uint16_t u16_at(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// A stream buffer for the long scans: 4096 bytes, or less when that much cannot be had.
+// A stream buffer for the long scans: 64 KiB, or less when that much cannot be had.
 struct ScanBuffer {
   char* data = nullptr;
   std::size_t size = 0;
   ScanBuffer() {
-    for (std::size_t n : {4096u, 2048u, 1024u, 256u}) {
+    for (std::size_t n : {65536u, 4096u, 2048u, 1024u, 256u}) {
       data = static_cast<char*>(std::malloc(n));
       if (data) {
         size = n;
@@ -164,7 +164,7 @@ void KEYED_DB::abandon() {
 }
 
 int KEYED_DB::commit() {
-  if (free_space_.encode() != disk_free_space_.encode()) data_.save_free_space(free_space_);
+  if (!(free_space_ == disk_free_space_)) data_.save_free_space(free_space_);
   if (!index_->has_changes() && !data_.has_changes()) return 0;
   std::vector<RollbackJournal::Region> regions;
   if (!data_.collect_old_regions(0, regions) || !index_->collect_old_regions(1, regions)) {
@@ -178,7 +178,7 @@ int KEYED_DB::commit() {
     return -1;
   }
   bool ok = index_->write_changes() && data_.write_changes();
-  if (ok && (!io::sync(data_.fd()) || !io::sync(index_->fd()))) {
+  if (ok && !io::sync_both(data_.fd(), index_->fd())) {
     report_file_error(data_.path(), errno);
     ok = false;
   }
@@ -467,18 +467,25 @@ int KEYED_DB::run_rebuild(platform::Progress& progress) {
   in.close();
   if (result != 0) return result;
 
-  // Entries in key order, the first record of the file winning among equal keys.
-  std::stable_sort(entries.begin(), entries.end(), [](const INDEX_ENTRY& a, const INDEX_ENTRY& b) {
-    return compare_key_full(a.key, b.key) < 0;
-  });
+  // Entries in key order, the first record of the file winning among equal keys. The keys are
+  // folded once, so that the sort compares plain bytes.
+  std::vector<std::pair<std::string, std::uint32_t>> order;
+  order.reserve(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    std::string folded = entries[i].key;
+    for (char& c : folded) c = static_cast<char>(fold_key_byte(static_cast<unsigned char>(c)));
+    order.emplace_back(std::move(folded), i);
+  }
+  std::sort(order.begin(), order.end());
   std::vector<INDEX_ENTRY> unique;
   std::vector<const INDEX_ENTRY*> duplicates;
   unique.reserve(entries.size());
-  for (const INDEX_ENTRY& e : entries) {
-    if (!unique.empty() && keys_equal(unique.back().key, e.key))
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    INDEX_ENTRY& e = entries[order[k].second];
+    if (k > 0 && order[k].first == order[k - 1].first)
       duplicates.push_back(&e);
     else
-      unique.push_back(e);
+      unique.push_back(std::move(e));
   }
   std::sort(duplicates.begin(), duplicates.end(), [](const INDEX_ENTRY* a, const INDEX_ENTRY* b) {
     return a->record_position < b->record_position;

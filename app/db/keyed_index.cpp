@@ -897,26 +897,25 @@ std::int16_t KEYED_INDEX::read_free_link(std::int32_t position, std::int32_t& ne
 
 // ---------------------------------------------------------------- bulk loading
 
-std::int16_t KEYED_INDEX::bulk_load(const std::vector<INDEX_ENTRY>& sorted, int fill) {
+std::int16_t KEYED_INDEX::bulk_load(std::vector<INDEX_ENTRY>& sorted, int fill) {
   if (root_.used() != 0 || height_ != 1) return -1;
   // Two entries always fit below the fill, so that a node left behind a separator is never
   // empty.
   fill = std::clamp(fill, 2 * kMaxEntrySize, kNodeCapacity);
   return guarded([&]() -> std::int16_t {
     struct Item {
-      const INDEX_ENTRY* entry;
+      INDEX_ENTRY* entry;
       std::int32_t right;
     };
     std::vector<Item> items;
     items.reserve(sorted.size());
-    for (const INDEX_ENTRY& e : sorted) items.push_back({&e, kNoNode});
+    for (INDEX_ENTRY& e : sorted) items.push_back({&e, kNoNode});
     std::int32_t leftmost = kNoNode;
     int levels = 1;
     std::vector<std::uint8_t> out;
-    auto entry_of = [](const Item& it) {
-      INDEX_ENTRY e = *it.entry;
-      e.right_child = it.right;
-      return e;
+    auto entry_of = [](const Item& it) -> const INDEX_ENTRY& {
+      it.entry->right_child = it.right;
+      return *it.entry;
     };
     // Each pass packs one level into nodes; the entries between nodes go up to the next.
     while (items.size() * kEntryFixedSize > 0) {

@@ -42,8 +42,8 @@ class KEYED_INDEX {
   std::int16_t close();
 
   // Builds the tree of an empty index from entries in ascending key order, nodes filled to
-  // `fill` bytes, bottom level first; the entries' right children are ignored.
-  std::int16_t bulk_load(const std::vector<INDEX_ENTRY>& sorted, int fill = 440);
+  // `fill` bytes, bottom level first; the entries' right children are overwritten.
+  std::int16_t bulk_load(std::vector<INDEX_ENTRY>& sorted, int fill = 440);
 
   // The changes of a database's operation: kept in memory while `hold` is set, until the
   // database writes them under its journal or gives them up.

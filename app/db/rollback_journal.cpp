@@ -19,10 +19,19 @@ constexpr std::uint32_t kOldBytes = 1;
 constexpr std::uint32_t kRenames = 2;
 constexpr std::size_t kHeaderSize = 16;
 
-std::uint32_t fnv1a(const std::uint8_t* p, std::size_t n) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
+// FNV-1a over 8-byte little-endian words (the last one padded with zeros), folded to 32 bits.
+std::uint32_t checksum(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t h = 14695981039346656037ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+  }
+  std::uint64_t w = 0;
+  for (std::size_t k = 0; i + k < n; ++k) w |= static_cast<std::uint64_t>(p[i + k]) << (8 * k);
+  h = (h ^ w) * 1099511628211ull;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 void u64(platform::ByteWriter& w, std::int64_t v) {
@@ -83,7 +92,7 @@ bool RollbackJournal::write_journal(std::uint32_t kind, const std::vector<std::u
   w.u32(kind);
   w.u32(static_cast<std::uint32_t>(body.size() + kHeaderSize + 4));
   w.bytes(body.data(), body.size());
-  w.u32(fnv1a(w.data().data(), w.size()));
+  w.u32(checksum(w.data().data(), w.size()));
   if (!io::write_at(fd_, 0, w.data().data(), w.size())) return false;
   if (!io::sync(fd_)) return false;
   // The journal's name must be on disk before the files change.
@@ -114,7 +123,9 @@ bool RollbackJournal::begin_change(std::span<const std::int64_t> sizes,
 
 bool RollbackJournal::end_change() {
   if (fd_ < 0) return true;
-  if (!io::truncate_to(fd_, 0)) return false;
+  // Overwriting the signature is cheaper than cutting the file and ends the journal as well.
+  static const std::uint8_t kEnded[8] = {};
+  if (!io::write_at(fd_, 0, kEnded, sizeof kEnded)) return false;
   hot_ = false;
   return true;
 }
@@ -172,8 +183,10 @@ RollbackJournal::Recovery RollbackJournal::recover(std::span<const int> fds) {
   r.skip(8);
   const std::uint32_t kind = r.u32();
   const std::uint32_t total = r.u32();
-  if (total != bytes.size()) return drop();
-  const std::uint32_t sum = fnv1a(bytes.data(), bytes.size() - 4);
+  // A shorter journal may stand before the bytes of an older, longer one.
+  if (total < kHeaderSize + 4 || total > bytes.size()) return drop();
+  bytes.resize(total);
+  const std::uint32_t sum = checksum(bytes.data(), bytes.size() - 4);
   const std::uint8_t* t = bytes.data() + bytes.size() - 4;
   if ((t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<std::uint32_t>(t[3]) << 24)) != sum)
     return drop();

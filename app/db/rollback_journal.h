@@ -1,12 +1,12 @@
 // The rollback journal beside a database's files ("NBIRTHBS.JNL", "NLOCATIN.JNL"). Before a
 // change writes into the files, the sizes the files had and the old bytes of every region it
 // overwrites go into the journal, which is synced first; the change is committed when the journal
-// is emptied. A complete journal found when the database opens belongs to a change that was cut
-// short: its old bytes go back and the files are cut to their old sizes, so the database holds
-// its state before that change. A journal that is not complete was never acted on and is
-// dropped. The journal may instead list renames that replace whole files (a rebuilt pick list
-// and its index, the installed location database); those are finished when it is found.
-// After a clean close no journal remains.
+// is ended (its signature overwritten). A complete journal found when the database opens belongs to
+// a change that was cut short: its old bytes go back and the files are cut to their old sizes, so
+// the database holds its state before that change. A journal that is not complete was never acted
+// on and is dropped. The journal may instead list renames that replace whole files (a rebuilt pick
+// list and its index, the installed location database); those are finished when it is found. After
+// a clean close no journal remains.
 //
 // Journal file:
 //   OFFSET  SIZE  CONTENT
@@ -17,7 +17,9 @@
 //                 number (4), position (8), length n (4), n old bytes
 //                 kind 2: renames N (4), then N times: from and to, each NUL-ended (relative to
 //                 the journal's folder unless absolute)
-//   end-4   4     FNV-1a checksum of every byte before it
+//   end-4   4     checksum of every byte before it: FNV-1a (64-bit) over 8-byte little-endian
+//                 words, the last padded with zeros, the halves xor-ed
+// Bytes after the length given are left from an older journal and mean nothing.
 // Integers little-endian.
 #pragma once
 
@@ -50,7 +52,7 @@ class RollbackJournal {
   // Writes and syncs the journal of one change. False with errno set: nothing of the change may
   // then be written.
   bool begin_change(std::span<const std::int64_t> sizes, const std::vector<Region>& regions);
-  // Commits the change by emptying the journal.
+  // Commits the change by ending the journal.
   bool end_change();
   // Removes the journal file; at a clean close.
   bool remove();
