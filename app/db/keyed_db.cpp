@@ -16,6 +16,7 @@
 #include "app/db/db_io.h"
 #include "app/db/db_messages.h"
 #include "app/db/key_compare.h"
+#include "app/db/stored_text.h"
 #include "platform/byte_codec.h"
 #include "platform/debug_output.h"
 #include "platform/message_sink.h"
@@ -584,6 +585,17 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
     progress.pump();
     const std::optional<std::string> key = make_key({rec, static_cast<std::size_t>(len)});
     if (!key || key->empty() || key->size() > max_key_length_) continue;
+    // A merged record is stored text like any other: its key's parts are checked.
+    std::string problem;
+    for (std::size_t a = 0, b; problem.empty() && a <= key->size(); a = b + 1) {
+      b = key->find(kKeySeparator, a);
+      if (b == std::string::npos) b = key->size();
+      problem = name_problem(std::string_view(*key).substr(a, b - a));
+    }
+    if (!problem.empty()) {
+      database_error_key(*key, problem.c_str());
+      continue;
+    }
     INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(destination), static_cast<std::int16_t>(len),
                   *key};
     const std::int16_t r = index_->insert_unique(e);
