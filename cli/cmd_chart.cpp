@@ -390,17 +390,21 @@ void run_jsonl(const chart::ChartDefaults& defaults) {
       if (buffer[i] != '\n') continue;
       if (!overlong) line.append(buffer + start, i - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      // The limit holds for the line without its end, to the byte.
+      if (line.size() > kMaxLine) overlong = true;
       answer();
       start = i + 1;
     }
     if (!overlong) line.append(buffer + start, n - start);
-    if (line.size() > kMaxLine) {
+    // One byte more may still be the carriage return of the line's end.
+    if (line.size() > kMaxLine + 1) {
       overlong = true;
       line.clear();
     }
   }
   if (overlong || !line.empty()) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLine) overlong = true;
     answer();
   }
 }

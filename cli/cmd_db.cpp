@@ -13,6 +13,7 @@
 
 #include "app/db/birth_db.h"
 #include "app/db/db_folder.h"
+#include "app/db/db_io.h"
 #include "app/db/db_utilities.h"
 #include "app/db/key_compare.h"
 #include "app/db/location_db.h"
@@ -36,6 +37,7 @@ namespace {
 struct DbArgs {
   std::string dir;
   bool json = false;
+  bool no_sync = false;
 };
 
 void fail(const std::string& message) {
@@ -81,6 +83,7 @@ class Utf8Progress : public platform::Progress {
 // The Database directory: --db, else "Directories"/"DB" of the settings (default the user's
 // data folder), which gets the shipped location database on first use.
 std::string database_folder(const DbArgs& args) {
+  if (args.no_sync) db::io::set_sync(false);
   if (!args.dir.empty()) return args.dir;
   const platform::IniFile settings(platform::settings_file_path());
   const platform::DirectorySet dirs = platform::read_directories(settings);
@@ -338,6 +341,15 @@ const RegisterCommand reg([](CLI::App& app) {
   cmd->add_option("--db", args->dir,
                   "Database folder (default: \"DB\" of section \"Directories\" of the settings)");
   cmd->add_flag("--json", args->json, "Records as JSON");
+  cmd->add_flag("--no-sync", args->no_sync,
+                "Do not wait for each change to reach the disk (for bulk work; see below)");
+  cmd->footer(
+      "Every change to a database is all or nothing, even if the program is killed: a journal "
+      "beside the files (NBIRTHBS.JNL, NLOCATIN.JNL) undoes a change cut short the next time the "
+      "database opens. By default each change is also synced to disk, so a power loss cannot take "
+      "it. --no-sync, or Sync=0 in section [Database] of the settings, leaves the syncing to the "
+      "system: much faster for bulk work, but a power loss may lose the last changes (never the "
+      "database's soundness).");
   cmd->require_subcommand(1);
 
   auto* birth = cmd->add_subcommand("birth", "Persons of the birth database");

@@ -3,8 +3,10 @@
 // and the transit parameters. show prints them; set edits them with the data entry dialogs'
 // ranges, conversions and birth-date check; load and save copy a session file; clear empties it.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -560,8 +562,15 @@ RegisterCommand reg([](CLI::App& app) {
   save_cmd->add_option("file", *out, "Session file")->required();
   save_cmd->callback([out]() {
     shell::start_up();
+    errno = 0;
     const int r = shell::save_session(shell::session(), *out);
-    if (r != 0) fail("cannot write " + *out + " (step " + std::to_string(r) + ")");
+    if (r != 0) {
+      const std::string dir = platform::directory_of(*out);
+      if (errno == ENOENT && !platform::directory_exists(dir))
+        fail("cannot write " + *out + ": the folder " + dir + " does not exist");
+      else
+        fail("cannot write " + *out + ": " + std::strerror(errno ? errno : EIO));
+    }
   });
 
   auto clear_person = std::make_shared<int>(0);

@@ -147,6 +147,11 @@ void run_wheel(const WheelOptions& o) {
     fail("--size must be WIDTHxHEIGHT, e.g. 1000x800");
     return;
   }
+  if (w > graphics::ui::kMaxWheelPixels || h > graphics::ui::kMaxWheelPixels) {
+    fail("--size " + o.size + " is too large: a picture is at most " +
+         std::to_string(graphics::ui::kMaxWheelPixels) + " pixels wide and high");
+    return;
+  }
   graphics::GraphicsView view;
   if (!o.sample.empty()) {
     auto doc = sample_document(o.sample);

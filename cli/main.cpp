@@ -1,6 +1,9 @@
 // velmo: the command-line front end. Every subcommand runs the same core code as the desktop
 // program; errors go to stderr with a non-zero exit.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 
 #include "cli/command.h"
 #include "platform/message_sink.h"
@@ -26,10 +29,20 @@ int main(int argc, char** argv) {
   app.name("velmo");
   app.require_subcommand(1);
   for (auto& setup : velmo::cli::command_registry()) setup(app);
+  int status = 0;
   try {
     app.parse(argc, argv);
+    status = velmo::cli::exit_status();
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    status = app.exit(e);
   }
-  return velmo::cli::exit_status();
+  // Output that could not be written (a full disk, a closed pipe) fails the command.
+  std::cout.flush();
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+    std::fprintf(stderr, "velmo: the output cannot be written: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return status != 0 ? status : 1;
+  }
+  return status;
 }

@@ -103,7 +103,8 @@ std::string directory_of(std::string_view path) {
 
 bool is_plain_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  return name.find_first_of("/\\") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 bool file_exists(const std::string& path) {
@@ -164,6 +165,30 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
 }
 
 bool write_file_atomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return write_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       std::string* missing_folder) {
+  const std::string dir = directory_of(path);
+  if (!dir.empty() && !directory_exists(dir)) {
+    if (missing_folder) *missing_folder = dir;
+    errno = ENOENT;
+    return false;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or pipe takes the bytes as they come; a rename would replace it.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fflush(f) == 0) && ok;
+    const int e = errno;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok && errno == 0) errno = e ? e : EIO;
+    return ok;
+  }
   return write_file_atomic(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

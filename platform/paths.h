@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,11 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path,
 // failure never leaves a half-written file.
 bool write_file_atomic(const std::string& path, std::string_view bytes);
 bool write_file_atomic(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// An output file the user named: written through a temporary file and renamed over the target
+// only when the target is a regular file or missing; anything else (a device, a pipe) is written
+// in place. A missing folder is not created: false with errno ENOENT and `missing_folder` (when
+// given) naming it.
+bool write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       std::string* missing_folder = nullptr);
 
 }  // namespace velmo::platform

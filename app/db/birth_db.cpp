@@ -5,6 +5,7 @@
 #include "app/db/db_folder.h"
 #include "app/db/db_messages.h"
 #include "app/db/location_rec.h"
+#include "app/db/stored_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -36,8 +37,19 @@ int BIRTH_DB::get(std::string_view name, chart::BIRTH_REC& rec, chart::RECT_REC*
   return 0;
 }
 
+bool BIRTH_DB::storable(const chart::BIRTH_REC& rec) {
+  for (const std::string* text : {&rec.name, &rec.country, &rec.state, &rec.location}) {
+    const std::string problem = text == &rec.name ? name_problem(*text) : ansi_text_problem(*text);
+    if (!problem.empty()) {
+      database_error_key(rec.name, problem.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 int BIRTH_DB::add(const chart::BIRTH_REC& rec, const chart::RECT_REC* rect) {
-  if (rec.name.empty() || !is_open()) return -1;
+  if (rec.name.empty() || !is_open() || !storable(rec)) return -1;
   if (KEYED_DB::add(encode_birth_record(rec, rect), rec.name) != 0) return -1;
   set_current_key(rec.name);
   set_fetched_state(kFetchedBirth);
@@ -45,7 +57,7 @@ int BIRTH_DB::add(const chart::BIRTH_REC& rec, const chart::RECT_REC* rect) {
 }
 
 int BIRTH_DB::replace(const chart::BIRTH_REC& rec, const chart::RECT_REC* rect) {
-  if (rec.name.empty() || !is_open()) {
+  if (rec.name.empty() || !is_open() || !storable(rec)) {
     set_fetched_state(0);
     return -1;
   }

@@ -28,6 +28,10 @@ class BIRTH_DB : public KEYED_DB {
   int replace(const chart::BIRTH_REC& rec, const chart::RECT_REC* rect);
   int remove(std::string_view name);
 
+ private:
+  // Names of blanks only and text with control characters are refused with a message.
+  bool storable(const chart::BIRTH_REC& rec);
+
  protected:
   std::optional<std::string> make_key(std::span<const std::uint8_t> record) const override;
 

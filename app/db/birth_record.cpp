@@ -90,9 +90,14 @@ bool decode_birth_record(std::span<const std::uint8_t> bytes, chart::BIRTH_REC& 
 }
 
 std::optional<std::string> birth_record_key(std::span<const std::uint8_t> bytes) {
-  chart::BIRTH_REC rec;
-  if (!decode_birth_record(bytes, rec, nullptr)) return std::nullopt;
-  return rec.name;
+  // What decode_birth_record() accepts, without decoding the rest of the person.
+  if (bytes.size() < kNamesPlain + 4) return std::nullopt;
+  const int flag = bytes[4] | (bytes[5] << 8);
+  if (flag > 1) return std::nullopt;
+  std::string names[4];
+  if (!read_record_names(bytes, flag == 1 ? kNamesWithRect : kNamesPlain, names, 4))
+    return std::nullopt;
+  return clip(names[0], kNameChars);
 }
 
 }  // namespace velmo::db

@@ -44,6 +44,15 @@ class FREE_SPACE_LIST {
   void clear() { *this = FREE_SPACE_LIST{}; }
 
   int count() const { return count_; }
+  bool operator==(const FREE_SPACE_LIST& o) const {
+    if (count_ != o.count_) return false;
+    for (int i = 0; i < count_; ++i) {
+      const Slot& a = slots_[static_cast<std::size_t>(i)];
+      const Slot& b = o.slots_[static_cast<std::size_t>(i)];
+      if (a.position != b.position || a.length != b.length || a.taken != b.taken) return false;
+    }
+    return true;
+  }
   const std::array<Slot, kFreeSlots>& slots() const { return slots_; }
 
   std::vector<std::uint8_t> encode() const;

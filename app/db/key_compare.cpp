@@ -3,17 +3,6 @@
 
 namespace velmo::db {
 
-int compare_key_prefix(std::string_view search, std::string_view stored) {
-  for (std::size_t i = 0; i < search.size(); ++i) {
-    const unsigned char s = fold_key_byte(static_cast<unsigned char>(search[i]));
-    // A stored key shorter than the search key ends with its NUL byte, which decides.
-    const unsigned char t =
-        i < stored.size() ? fold_key_byte(static_cast<unsigned char>(stored[i])) : 0;
-    if (s != t) return s < t ? -1 : 1;
-  }
-  return 0;
-}
-
 int compare_key_full(std::string_view a, std::string_view b) {
   const int prefix = compare_key_prefix(a, b);
   if (prefix != 0) return prefix;

@@ -21,7 +21,19 @@ inline unsigned char fold_key_byte(unsigned char c) {
 // Search key against stored key over at most as many bytes as the search key has: negative when
 // the search key is smaller, 0 when the stored key begins with the search key, positive when it
 // is greater.
-int compare_key_prefix(std::string_view search, std::string_view stored);
+inline int compare_key_prefix(std::string_view search, std::string_view stored) {
+  const std::size_t common = search.size() < stored.size() ? search.size() : stored.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    unsigned char s = static_cast<unsigned char>(search[i]);
+    unsigned char t = static_cast<unsigned char>(stored[i]);
+    if (s == t) continue;
+    s = fold_key_byte(s);
+    t = fold_key_byte(t);
+    if (s != t) return s < t ? -1 : 1;
+  }
+  // A stored key shorter than the search key ends with its NUL byte, which decides.
+  return search.size() > stored.size() ? 1 : 0;
+}
 
 // The whole keys, the end of a key counting as a NUL byte: 0 only for equal keys (up to case).
 // Stored keys are in ascending order under this comparison as well.

@@ -1,15 +1,22 @@
 // KEYED_DB: a data file of variable-length records with its index.
 #include "app/db/keyed_db.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#include "app/db/db_io.h"
 #include "app/db/db_messages.h"
 #include "app/db/key_compare.h"
+#include "app/db/stored_text.h"
 #include "platform/byte_codec.h"
 #include "platform/debug_output.h"
 #include "platform/message_sink.h"
@@ -22,12 +29,12 @@ std::uint16_t u16_at(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// A stream buffer for the long scans: 4096 bytes, or less when that much cannot be had.
+// A stream buffer for the long scans: 64 KiB, or less when that much cannot be had.
 struct ScanBuffer {
   char* data = nullptr;
   std::size_t size = 0;
   ScanBuffer() {
-    for (std::size_t n : {4096u, 2048u, 1024u, 256u}) {
+    for (std::size_t n : {65536u, 4096u, 2048u, 1024u, 256u}) {
       data = static_cast<char*>(std::malloc(n));
       if (data) {
         size = n;
@@ -59,13 +66,43 @@ std::int64_t file_size_of(std::FILE* f) {
 }  // namespace
 
 KEYED_DB::KEYED_DB(std::string data_path, std::string index_path, std::size_t max_key_length)
-    : data_(std::move(data_path)),
+    : data_(data_path),
       index_path_(std::move(index_path)),
       max_key_length_(max_key_length > kMaxKeyLength ? kMaxKeyLength : max_key_length),
+      journal_(journal_path_for(data_path)),
       record_(kMaxRecordLength, 0) {}
 
 KEYED_DB::~KEYED_DB() {
   if (is_open()) close();
+}
+
+std::string KEYED_DB::journal_path_for(const std::string& data_path) {
+  const std::size_t slash = data_path.rfind('/');
+  const std::size_t dot = data_path.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_extension ? data_path.substr(0, dot) : data_path) + ".JNL";
+}
+
+bool KEYED_DB::recover(int index_fd) {
+  const int fds[] = {data_.fd(), index_fd};
+  switch (journal_.recover(fds)) {
+    case RollbackJournal::Recovery::kNone:
+      return true;
+    case RollbackJournal::Recovery::kRolledBack:
+    case RollbackJournal::Recovery::kRenamed:
+      data_.abandon_changes();
+      platform::alert_box(
+          "",
+          "%s: the last change was cut short and has been undone; the database holds what it "
+          "held before that change.",
+          data_.path().c_str());
+      return true;
+    case RollbackJournal::Recovery::kFailed:
+      report_file_error(journal_.path(), errno);
+      return false;
+  }
+  return false;
 }
 
 int KEYED_DB::open() {
@@ -78,26 +115,89 @@ int KEYED_DB::open() {
     }
   }
   current_ = INDEX_ENTRY{};
-  const bool data_ok = data_.create_if_missing();
-  const std::int16_t r = platform::file_exists(index_path_) ? index_->open(index_path_, false)
-                                                            : index_->create(index_path_, false);
+  // Without a data file there is no change of the database's own to roll back, but renames
+  // that bring the files in are finished.
+  if (!platform::file_exists(data_.path())) {
+    const int none[] = {-1, -1};
+    journal_.recover(none);
+  }
+  const bool data_existed = platform::file_exists(data_.path());
+  const bool data_ok = data_.open();
+  // An index without its data file describes records that are not there: it starts anew.
+  const bool have_index = data_existed && platform::file_exists(index_path_);
+  const std::int16_t r = have_index
+                             ? index_->open(index_path_, false, [&](int fd) { return recover(fd); })
+                             : index_->create(index_path_, false);
   if (r != 1) {
     index_.reset();
+    data_.close();
     return -1;
   }
+  if (!have_index && data_existed && !recover(-1)) {
+    index_->close();
+    index_.reset();
+    data_.close();
+    return -1;
+  }
+  index_->hold_changes(true);
   free_space_.clear();
   if (data_ok) data_.load_free_space(free_space_);
+  disk_free_space_ = free_space_;
   return 0;
 }
 
 int KEYED_DB::close() {
   if (!index_) return -1;
   const bool was_open = index_->is_open();
+  abandon();  // nothing waits after a finished operation
+  if (was_open) index_->hold_changes(false);
   const bool index_ok = index_->close() == 1;
   index_.reset();
-  const bool list_ok = !was_open || data_.save_free_space(free_space_) == 1;
-  data_.close_kept();
-  return index_ok && list_ok ? 0 : -1;
+  data_.close();
+  if (was_open && !journal_.hot()) journal_.remove();
+  return index_ok ? 0 : -1;
+}
+
+void KEYED_DB::abandon() {
+  if (index_ && index_->is_open()) index_->abandon_changes();
+  data_.abandon_changes();
+  free_space_ = disk_free_space_;
+}
+
+int KEYED_DB::commit() {
+  if (!(free_space_ == disk_free_space_)) data_.save_free_space(free_space_);
+  if (!index_->has_changes() && !data_.has_changes()) return 0;
+  std::vector<RollbackJournal::Region> regions;
+  if (!data_.collect_old_regions(0, regions) || !index_->collect_old_regions(1, regions)) {
+    abandon();
+    return -1;
+  }
+  const std::int64_t sizes[] = {data_.disk_size(), index_->disk_size()};
+  if (!journal_.begin_change(sizes, regions)) {
+    report_file_error(journal_.path(), errno);
+    abandon();
+    return -1;
+  }
+  bool ok = index_->write_changes() && data_.write_changes();
+  if (ok && !io::sync_both(data_.fd(), index_->fd())) {
+    report_file_error(data_.path(), errno);
+    ok = false;
+  }
+  if (ok && !journal_.end_change()) {
+    report_file_error(journal_.path(), errno);
+    ok = false;
+  }
+  if (!ok) {
+    // Part of the change may be on disk: the journal puts the files back at once.
+    const int fds[] = {data_.fd(), index_->fd()};
+    journal_.recover(fds);
+    abandon();
+    return -1;
+  }
+  index_->changes_written();
+  data_.changes_written();
+  disk_free_space_ = free_space_;
+  return 0;
 }
 
 bool KEYED_DB::key_acceptable(std::string_view key) {
@@ -121,16 +221,13 @@ std::int32_t KEYED_DB::store_record(std::span<const std::uint8_t> record, int& l
   bytes.resize(static_cast<std::size_t>(length), 0);
   bytes[0] = static_cast<std::uint8_t>(length);
   bytes[1] = static_cast<std::uint8_t>(length >> 8);
-  const std::int32_t written = data_.write_record(bytes, from_free_list ? position : -1,
-                                                  from_free_list ? &free_space_ : nullptr);
-  if (written < 0 && from_free_list) free_space_.give_back(position, length);
-  return written;
+  return data_.write_record(bytes, from_free_list ? position : -1);
 }
 
 void KEYED_DB::discard_record(std::int32_t position, int length) {
   if (position < kDataHeaderSize || length < kMinRecordLength || length > kMaxRecordLength) return;
   free_space_.give_back(position, length);
-  data_.mark_deleted(position, &free_space_);
+  data_.mark_deleted(position);
 }
 
 int KEYED_DB::get(std::string_view key) {
@@ -179,14 +276,19 @@ int KEYED_DB::add(std::span<const std::uint8_t> record, std::string_view key) {
   int length = 0;
   bool from_list = false;
   const std::int32_t position = store_record(record, length, from_list);
-  if (position < 0) return -1;
+  if (position < 0) {
+    abandon();
+    return -1;
+  }
   INDEX_ENTRY entry{kNoNode, position, static_cast<std::int16_t>(length), std::string(key)};
   const std::int16_t r = index_->insert(entry);
   if (r != 1) {
-    discard_record(position, length);
+    // Nothing was written: the space stays free and the file as it was.
+    abandon();
     if (r == 0) database_error_key(key, kCouldNotAddKey);
     return -1;
   }
+  if (commit() != 0) return -1;
   current_ = entry;
   current_key_ = entry.key;
   return 0;
@@ -209,7 +311,8 @@ int KEYED_DB::replace(std::span<const std::uint8_t> record, std::string_view old
     std::vector<std::uint8_t> bytes(record.begin(), record.end());
     bytes[0] = static_cast<std::uint8_t>(n);
     bytes[1] = static_cast<std::uint8_t>(n >> 8);
-    if (data_.write_record(bytes, old.record_position) < 0) {
+    if (data_.write_record(bytes, old.record_position) < 0 || commit() != 0) {
+      abandon();
       database_error(data_.path(), kErrorWritingData);
       return -1;
     }
@@ -217,10 +320,10 @@ int KEYED_DB::replace(std::span<const std::uint8_t> record, std::string_view old
     current_key_ = std::string(new_key);
     return 0;
   }
-  // The old entry leaves the index first (so that a new key that only begins the old one is not
-  // refused), but its record stays live until the new one is written and indexed: a failure
-  // puts the old entry back and loses nothing.
+  // The old entry leaves the index first, so that a new key that only begins the old one is not
+  // refused; the whole change is given up if any step fails.
   if (index_->remove(old) != 1) {
+    abandon();
     database_error_key(old.key, kCouldNotDeleteOld);
     return -1;
   }
@@ -228,18 +331,21 @@ int KEYED_DB::replace(std::span<const std::uint8_t> record, std::string_view old
   bool from_list = false;
   const std::int32_t position = store_record(record, length, from_list);
   if (position < 0) {
+    abandon();
     database_error(data_.path(), kErrorWritingData);
-    index_->insert_unique(old);
     return -1;
   }
   INDEX_ENTRY entry{kNoNode, position, static_cast<std::int16_t>(length), std::string(new_key)};
   if (index_->insert(entry) != 1) {
+    abandon();
     database_error_key(new_key, kCouldNotAddNewKey);
-    discard_record(position, length);
-    index_->insert_unique(old);
     return -1;
   }
   discard_record(old.record_position, old.record_length);
+  if (commit() != 0) {
+    database_error(data_.path(), kErrorWritingData);
+    return -1;
+  }
   current_ = entry;
   current_key_ = entry.key;
   return 0;
@@ -256,34 +362,44 @@ int KEYED_DB::remove(std::string_view key) {
     return -1;
   }
   if (index_->remove(e) != 1) {
+    abandon();
     database_error_key(key, kCouldNotDeleteOld);
     return -1;
   }
   discard_record(e.record_position, e.record_length);
-  return 0;
+  return commit();
 }
 
 int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
   progress.set_message(message);
   if (is_open()) close();
-  if (std::remove(index_path_.c_str()) != 0 && errno != ENOENT) {
+  if (!data_.open()) return -1;
+  // The old index stays until the new one is complete; it is held locked meanwhile, so that no
+  // other process changes the database under the rebuild.
+  int lock = ::open(index_path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
     report_file_error(index_path_, errno);
+    ::close(lock);
+    data_.close();
     return -1;
   }
-  errno = 0;
-  if (open() != 0) return -1;
+  int result = recover(lock) ? run_rebuild(progress) : -1;
+  if (lock >= 0) ::close(lock);
+  data_.close();
+  return result;
+}
+
+int KEYED_DB::run_rebuild(platform::Progress& progress) {
   // The buffer outlives the stream that uses it.
   ScanBuffer buffer;
   if (!buffer.data) {
     platform::report_out_of_memory(false);
-    close();
     return -1;
   }
   File in;
   in.f = std::fopen(data_.path().c_str(), "rb");
   if (!in.f) {
     report_file_error(data_.path(), errno);
-    close();
     return -1;
   }
   std::setvbuf(in.f, buffer.data, _IOFBF, buffer.size);
@@ -291,6 +407,7 @@ int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
   int result = 0;
   bool complete = false;
   FREE_SPACE_LIST rebuilt;
+  std::vector<INDEX_ENTRY> entries;
   std::int64_t position = kDataHeaderSize;
   if (std::fseek(in.f, kDataHeaderSize, SEEK_SET) != 0) {
     report_file_error(data_.path(), errno);
@@ -339,15 +456,8 @@ int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
       } else if (key->size() > max_key_length_) {
         database_error_key(*key, kKeyTooLong);
       } else {
-        INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(position), static_cast<std::int16_t>(len),
-                      *key};
-        const std::int16_t r = index_->insert_unique(e);
-        if (r < 0) {
-          database_error_key(*key, kErrorAddingKey);
-          result = -1;
-          break;
-        }
-        if (r == 0) database_error_key(*key, kErrorAddingKeyMayBeDup);
+        entries.push_back(INDEX_ENTRY{kNoNode, static_cast<std::int32_t>(position),
+                                      static_cast<std::int16_t>(len), *key});
       }
     } else {
       rebuilt.give_back(static_cast<std::int32_t>(position), len);
@@ -356,8 +466,56 @@ int KEYED_DB::rebuild_index(const char* message, platform::Progress& progress) {
     if (size > 0) progress.set_fraction(static_cast<double>(position) / static_cast<double>(size));
   }
   in.close();
+  if (result != 0) return result;
+
+  // Entries in key order, the first record of the file winning among equal keys. The keys are
+  // folded once, so that the sort compares plain bytes.
+  std::vector<std::pair<std::string, std::uint32_t>> order;
+  order.reserve(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    std::string folded = entries[i].key;
+    for (char& c : folded) c = static_cast<char>(fold_key_byte(static_cast<unsigned char>(c)));
+    order.emplace_back(std::move(folded), i);
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<INDEX_ENTRY> unique;
+  std::vector<const INDEX_ENTRY*> duplicates;
+  unique.reserve(entries.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    INDEX_ENTRY& e = entries[order[k].second];
+    if (k > 0 && order[k].first == order[k - 1].first)
+      duplicates.push_back(&e);
+    else
+      unique.push_back(std::move(e));
+  }
+  std::sort(duplicates.begin(), duplicates.end(), [](const INDEX_ENTRY* a, const INDEX_ENTRY* b) {
+    return a->record_position < b->record_position;
+  });
+  for (const INDEX_ENTRY* d : duplicates) database_error_key(d->key, kErrorAddingKeyMayBeDup);
+
+  // The new index is written beside the old one and renamed over it when it is complete.
+  const std::string fresh = index_path_ + ".rebuilt";
+  {
+    KEYED_INDEX building;
+    if (building.create(fresh, false) != 1) return -1;
+    if (building.bulk_load(unique) != 1 || !io::sync(building.fd())) {
+      if (errno) report_file_error(fresh, errno);
+      building.close();
+      io::remove_file(fresh);
+      return -1;
+    }
+    if (building.close() != 1 || !io::rename_file(fresh, index_path_) ||
+        !io::sync_directory_of(index_path_)) {
+      report_file_error(index_path_, errno);
+      io::remove_file(fresh);
+      return -1;
+    }
+  }
+  data_.close();
+  if (open() != 0) return -1;
   // The space of the deleted records found is what is free now, whatever an old list said.
   if (complete) free_space_ = rebuilt;
+  if (commit() != 0) result = -1;
   if (close() != 0) result = -1;
   return result;
 }
@@ -367,37 +525,26 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
   const std::optional<std::string> chosen = choose ? choose(title, "*.*") : std::nullopt;
   if (!chosen) return 0;
   if (open() != 0) return -1;
-  // The buffers outlive the streams that use them.
+  // The buffer outlives the stream that uses it.
   ScanBuffer in_buffer;
-  ScanBuffer out_buffer;
-  File out;
   File in;
-  out.f = std::fopen(data_.path().c_str(), "ab");
-  if (!out.f) {
-    report_file_error(data_.path(), errno);
-    close();
-    return -1;
-  }
   in.f = std::fopen(chosen->c_str(), "rb");
   if (!in.f) {
     report_file_error(*chosen, errno);
-    out.close();
     close();
     return -1;
   }
-  if (!in_buffer.data || !out_buffer.data) {
+  if (!in_buffer.data) {
     platform::report_out_of_memory(false);
-    out.close();
     close();
     return -1;
   }
   std::setvbuf(in.f, in_buffer.data, _IOFBF, in_buffer.size);
-  std::setvbuf(out.f, out_buffer.data, _IOFBF, out_buffer.size);
   int result = 0;
-  // The scan ends at the chosen file's size when it began, even if that file is this database's
-  // own data file and grows meanwhile.
+  // The merge is one change: the records it appends wait with their index entries until the
+  // end, and the chosen file (even this database's own data file) is read as it was on disk.
   const std::int64_t source_size = file_size_of(in.f);
-  std::int64_t destination = file_size_of(out.f);
+  std::int64_t destination = data_.size();
   std::int64_t source = kDataHeaderSize;
   if (destination < kDataHeaderSize) {
     report_damaged_file(data_.path(), "shorter than its 162-byte header");
@@ -407,6 +554,7 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
     result = -1;
   }
   progress.set_message(message);
+  bool write_failed = false;
   std::uint8_t rec[kMaxRecordLength];
   while (result == 0 && source < source_size) {
     if (std::fread(rec, 1, 2, in.f) != 2) {
@@ -437,13 +585,28 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
     progress.pump();
     const std::optional<std::string> key = make_key({rec, static_cast<std::size_t>(len)});
     if (!key || key->empty() || key->size() > max_key_length_) continue;
+    // A merged record is stored text like any other: its key's parts are checked.
+    std::string problem;
+    for (std::size_t a = 0, b; problem.empty() && a <= key->size(); a = b + 1) {
+      b = key->find(kKeySeparator, a);
+      if (b == std::string::npos) b = key->size();
+      problem = name_problem(std::string_view(*key).substr(a, b - a));
+    }
+    if (!problem.empty()) {
+      database_error_key(*key, problem.c_str());
+      continue;
+    }
     INDEX_ENTRY e{kNoNode, static_cast<std::int32_t>(destination), static_cast<std::int16_t>(len),
                   *key};
-    if (index_->insert_unique(e) != 1) continue;
-    if (std::fwrite(rec, 1, static_cast<std::size_t>(len), out.f) !=
-        static_cast<std::size_t>(len)) {
-      report_file_error(data_.path(), errno);
-      index_->remove(e);
+    const std::int16_t r = index_->insert_unique(e);
+    if (r < 0) {
+      write_failed = true;
+      result = -1;
+      break;
+    }
+    if (r != 1) continue;
+    if (data_.write_record({rec, static_cast<std::size_t>(len)}, -1) != destination) {
+      write_failed = true;
       result = -1;
       break;
     }
@@ -451,11 +614,12 @@ int KEYED_DB::merge(const char* message, const char* title, const FileChooser& c
     if (source_size > 0)
       progress.set_fraction(static_cast<double>(source) / static_cast<double>(source_size));
   }
-  if (out.close() != 0 && result == 0) {
-    report_file_error(data_.path(), errno);
-    result = -1;
-  }
   in.close();
+  // What was merged before a damaged record stays; a failed write gives up the whole merge.
+  if (write_failed)
+    abandon();
+  else if (commit() != 0)
+    result = -1;
   if (close() != 0) result = -1;
   return result;
 }

@@ -2,6 +2,12 @@
 // operations Get, Add, Replace and Delete, their messages, and the two whole-file scans: Rebuild
 // index from the data file and Merge another data file in. Each kind of database supplies how a
 // record's key is made from its stored bytes.
+//
+// Every operation that writes is one change, all or nothing even if the process dies at any
+// moment: its writes wait in memory until it ends, then go to disk under the rollback journal
+// beside the files ("NBIRTHBS.JNL" beside "NBIRTHBS.DAT"), synced unless syncing is off
+// (db_io.h). A journal found at open is rolled back, and that is reported once. Rebuild index
+// writes a new index beside the old and renames it over.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +23,7 @@
 #include "app/db/free_space_list.h"
 #include "app/db/index_node.h"
 #include "app/db/keyed_index.h"
+#include "app/db/rollback_journal.h"
 #include "platform/progress.h"
 
 namespace velmo::db {
@@ -66,7 +73,11 @@ class KEYED_DB {
   DataFile& data_file() { return data_; }
   const std::string& data_path() const { return data_.path(); }
   const std::string& index_path() const { return index_path_; }
+  std::string journal_path() const { return journal_.path(); }
   std::size_t max_key_length() const { return max_key_length_; }
+
+  // The path of the rollback journal of a database with this data file: its extension ".JNL".
+  static std::string journal_path_for(const std::string& data_path);
 
  protected:
   // The key of a record from its stored bytes (header included); nullopt when the record holds
@@ -75,18 +86,27 @@ class KEYED_DB {
 
  private:
   bool key_acceptable(std::string_view key);
+  // Rolls back a journal left by a change that did not finish, with the files open; reported.
+  bool recover(int index_fd);
+  // Ends an operation: writes its change under the journal (0), or, on failure (reported),
+  // leaves the files as they were (-1). abandon() gives the change up.
+  int commit();
+  void abandon();
   // Takes space for a record, writes it with its length field set to the space's length, and
   // gives the position and length; -1 when the write failed.
   std::int32_t store_record(std::span<const std::uint8_t> record, int& length,
                             bool& from_free_list);
   // Offers a record's space for reuse and marks it deleted.
   void discard_record(std::int32_t position, int length);
+  int run_rebuild(platform::Progress& progress);
 
   DataFile data_;
   std::string index_path_;
   std::size_t max_key_length_;
   std::unique_ptr<KEYED_INDEX> index_;
   FREE_SPACE_LIST free_space_;
+  FREE_SPACE_LIST disk_free_space_;  // the list as on disk
+  RollbackJournal journal_;
   INDEX_ENTRY current_;
   std::string current_key_;
   std::vector<std::uint8_t> record_;

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include "app/db/db_io.h"
 #include "app/db/db_messages.h"
 #include "app/db/key_compare.h"
 #include "app/db/node_cache.h"
@@ -48,6 +51,27 @@ void KEYED_INDEX::fail_damaged(const std::string& detail) {
   throw Failure{};
 }
 
+template <class F>
+std::int16_t KEYED_INDEX::guarded(F&& operation) {
+  if (!is_open()) return -1;
+  try {
+    const std::int16_t r = operation();
+    if (!hold_ && has_changes()) {
+      if (!write_changes()) {
+        abandon_changes();
+        position_valid_ = false;
+        return -1;
+      }
+      changes_written();
+    }
+    return r;
+  } catch (const Failure&) {
+    position_valid_ = false;
+    if (!hold_) abandon_changes();
+    return -1;
+  }
+}
+
 void KEYED_INDEX::read_raw(std::int64_t position, void* out, std::size_t n) {
   errno = 0;
   const ssize_t r = ::pread(fd_, out, n, static_cast<off_t>(position));
@@ -57,26 +81,21 @@ void KEYED_INDEX::read_raw(std::int64_t position, void* out, std::size_t n) {
 
 void KEYED_INDEX::write_raw(std::int64_t position, const void* data, std::size_t n) {
   errno = 0;
-  const ssize_t r = ::pwrite(fd_, data, n, static_cast<off_t>(position));
-  if (r < 0) fail_errno(errno);
-  if (static_cast<std::size_t>(r) != n) fail_errno(errno ? errno : ENOSPC);
+  if (!io::write_at(fd_, position, data, n)) fail_errno(errno ? errno : ENOSPC);
 }
 
-bool KEYED_INDEX::write_node_to_file(std::int32_t position, const INDEX_NODE& node) {
-  try {
-    write_raw(position, node.bytes().data(), kNodeSize);
-    return true;
-  } catch (const Failure&) {
-    return false;
-  }
-}
-
-void KEYED_INDEX::write_header() {
+std::vector<std::uint8_t> KEYED_INDEX::header_bytes(const INDEX_NODE& root, std::int32_t free_head,
+                                                    int height) const {
   platform::ByteWriter w(kIndexHeaderSize);
-  w.bytes(root_.bytes().data(), kNodeSize);
-  w.i32(free_head_);
-  w.i16(static_cast<std::int16_t>(height_));
-  write_raw(0, w.data().data(), w.size());
+  w.bytes(root.bytes().data(), kNodeSize);
+  w.i32(free_head);
+  w.i16(static_cast<std::int16_t>(height));
+  return w.take();
+}
+
+bool KEYED_INDEX::header_changed() const {
+  return free_head_ != disk_free_head_ || height_ != disk_height_ ||
+         root_.bytes() != disk_root_.bytes();
 }
 
 void KEYED_INDEX::check_node(const INDEX_NODE& node, std::int32_t position) const {
@@ -98,22 +117,29 @@ void KEYED_INDEX::check_node(const INDEX_NODE& node, std::int32_t position) cons
               " is not a node of the file");
 }
 
+int KEYED_INDEX::level_below(int level) {
+  if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+  return level + 1;
+}
+
 // ---------------------------------------------------------------- nodes and the cache
 
 const INDEX_NODE& KEYED_INDEX::node_ref(std::int32_t position) {
   if (!is_node_position(position, file_size_))
     fail_damaged("child position " + at(position) + " is not a node of the file");
+  const auto waiting = pending_.find(position);
+  if (waiting != pending_.end()) {
+    if (waiting->second.leftmost() == kFreedNode)
+      fail_damaged("the tree reaches the freed node at " + at(position));
+    return waiting->second;
+  }
   NODE_CACHE* cache = NODE_CACHE::get();
   if (!cache) fail_silent();
-  if (NODE_CACHE::Slot* s = cache->find(this, position)) return s->node;
-  NODE_CACHE::Slot* s = cache->take_next();
-  if (!s) fail_silent();
-  read_raw(position, s->node.bytes().data(), kNodeSize);
-  check_node(s->node, position);
-  s->owner = this;
-  s->position = position;
-  s->dirty = false;
-  return s->node;
+  if (const INDEX_NODE* n = cache->find(this, position)) return *n;
+  INDEX_NODE node;
+  read_raw(position, node.bytes().data(), kNodeSize);
+  check_node(node, position);
+  return cache->put(this, position, node);
 }
 
 void KEYED_INDEX::store(const INDEX_NODE& node) {
@@ -122,39 +148,35 @@ void KEYED_INDEX::store(const INDEX_NODE& node) {
     root_ = node;
     return;
   }
-  NODE_CACHE* cache = NODE_CACHE::get();
-  if (!cache) fail_silent();
-  NODE_CACHE::Slot* s = cache->find(this, position);
-  if (!s) {
-    s = cache->take_next();
-    if (!s) fail_silent();
-    s->owner = this;
-    s->position = position;
-  }
-  s->node = node;
-  s->dirty = true;
+  pending_[position] = node;
 }
 
 void KEYED_INDEX::write_new_node(std::int32_t position, const INDEX_NODE& node) {
-  write_raw(position, node.bytes().data(), kNodeSize);
-  if (NODE_CACHE::allocated())
-    if (NODE_CACHE::Slot* s = NODE_CACHE::get()->find(this, position)) {
-      s->node = node;
-      s->dirty = false;
-    }
+  pending_[position] = node;
+}
+
+void KEYED_INDEX::free_link(std::int32_t position, std::int32_t& next, std::int32_t& marker) {
+  if (!is_node_position(position, file_size_))
+    fail_damaged("free-node list points to " + at(position) + ", outside the nodes of the file");
+  std::uint8_t link[10];
+  const auto waiting = pending_.find(position);
+  if (waiting != pending_.end())
+    std::memcpy(link, waiting->second.bytes().data(), sizeof link);
+  else
+    read_raw(position, link, sizeof link);
+  platform::ByteReader r(link, sizeof link);
+  next = r.i32();
+  r.skip(2);
+  marker = r.i32();
 }
 
 std::int32_t KEYED_INDEX::allocate_node() {
   if (free_head_ != kNoNode) {
     const std::int32_t position = free_head_;
-    if (!is_node_position(position, file_size_))
-      fail_damaged("free-node list points to " + at(position) + ", outside the nodes of the file");
-    std::uint8_t link[10];
-    read_raw(position, link, sizeof link);
-    platform::ByteReader r(link, sizeof link);
-    const std::int32_t next = r.i32();
-    r.skip(2);
-    if (r.i32() != kFreedNode)
+    std::int32_t next = 0;
+    std::int32_t marker = 0;
+    free_link(position, next, marker);
+    if (marker != kFreedNode)
       fail_damaged("free-node list reaches the node in use at " + at(position));
     if (NODE_CACHE::allocated()) NODE_CACHE::get()->drop(this, position);
     free_head_ = next;
@@ -170,7 +192,7 @@ void KEYED_INDEX::free_node(std::int32_t position, INDEX_NODE node) {
   node.set_own_position(free_head_);
   node.set_leftmost(kFreedNode);
   if (NODE_CACHE::allocated()) NODE_CACHE::get()->drop(this, position);
-  write_raw(position, node.bytes().data(), kNodeSize);
+  pending_[position] = node;
   free_head_ = position;
 }
 
@@ -182,9 +204,97 @@ void KEYED_INDEX::count_step() {
     fail_damaged("a walk through the index does not end");
 }
 
+// ---------------------------------------------------------------- the changes of an operation
+
+bool KEYED_INDEX::has_changes() const {
+  return !pending_.empty() || header_changed();
+}
+
+bool KEYED_INDEX::collect_old_regions(int file_number, std::vector<RollbackJournal::Region>& out) {
+  if (header_changed())
+    out.push_back({file_number, 0, header_bytes(disk_root_, disk_free_head_, disk_height_)});
+  const NODE_CACHE* cache = NODE_CACHE::allocated() ? NODE_CACHE::get() : nullptr;
+  for (const auto& [position, node] : pending_) {
+    if (position + kNodeSize > disk_size_) continue;  // beyond the old end: cut off on rollback
+    RollbackJournal::Region r{file_number, position, std::vector<std::uint8_t>(kNodeSize)};
+    if (const INDEX_NODE* n = cache ? cache->find(this, position) : nullptr) {
+      std::memcpy(r.old.data(), n->bytes().data(), kNodeSize);
+    } else {
+      errno = 0;
+      if (::pread(fd_, r.old.data(), kNodeSize, position) != kNodeSize) {
+        report_file_error(path_, errno);
+        return false;
+      }
+    }
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+bool KEYED_INDEX::write_changes() {
+  try {
+    // Nodes in file order, runs of neighbours in one write.
+    std::vector<std::int32_t> positions;
+    positions.reserve(pending_.size());
+    for (const auto& p : pending_) positions.push_back(p.first);
+    std::sort(positions.begin(), positions.end());
+    std::vector<std::uint8_t> run;
+    std::int64_t run_start = -1;
+    auto flush = [&] {
+      if (!run.empty()) write_raw(run_start, run.data(), run.size());
+      run.clear();
+    };
+    for (std::int32_t p : positions) {
+      if (run.empty() || run_start + static_cast<std::int64_t>(run.size()) != p ||
+          run.size() >= (1u << 20)) {
+        flush();
+        run_start = p;
+      }
+      const auto& bytes = pending_[p].bytes();
+      run.insert(run.end(), bytes.begin(), bytes.end());
+    }
+    flush();
+    if (header_changed()) {
+      const auto h = header_bytes(root_, free_head_, height_);
+      write_raw(0, h.data(), h.size());
+    }
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+void KEYED_INDEX::changes_written() {
+  NODE_CACHE* cache = NODE_CACHE::get();
+  for (const auto& [position, node] : pending_) {
+    if (!cache) break;
+    if (node.leftmost() == kFreedNode)
+      cache->drop(this, position);
+    else
+      cache->put(this, position, node);
+  }
+  pending_.clear();
+  disk_root_ = root_;
+  disk_free_head_ = free_head_;
+  disk_height_ = height_;
+  disk_size_ = file_size_;
+}
+
+void KEYED_INDEX::abandon_changes() {
+  pending_.clear();
+  root_ = disk_root_;
+  free_head_ = disk_free_head_;
+  height_ = disk_height_;
+  file_size_ = disk_size_;
+  // A rollback may have put back bytes of nodes that the cache holds in their changed form.
+  if (NODE_CACHE::allocated()) NODE_CACHE::get()->forget(this);
+  position_valid_ = false;
+}
+
 // ---------------------------------------------------------------- open, create, close
 
-std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed) {
+std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed,
+                               const std::function<bool(int fd)>& prepare) {
   if (is_open()) close();
   if (!NODE_CACHE::get()) return -1;
   path_ = path;
@@ -204,20 +314,25 @@ std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed)
     return -1;
   }
   fd_ = fd;
-  try {
+  pending_.clear();
+  const std::int16_t r = guarded([&]() -> std::int16_t {
+    if (prepare && !prepare(fd_)) fail_silent();
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail_errno(errno);
     if (st.st_size < kIndexHeaderSize) fail_damaged("shorter than the 518-byte index header");
     std::int64_t size =
         kIndexHeaderSize + ((st.st_size - kIndexHeaderSize) / kNodeSize) * kNodeSize;
     while (size > INT32_MAX) size -= kNodeSize;
-    file_size_ = size;
+    file_size_ = disk_size_ = size;
     std::uint8_t header[kIndexHeaderSize];
     read_raw(0, header, sizeof header);
-    platform::ByteReader r(header, sizeof header);
-    r.bytes_into(root_.bytes().data(), kNodeSize);
-    free_head_ = r.i32();
-    height_ = r.i16();
+    platform::ByteReader hr(header, sizeof header);
+    hr.bytes_into(root_.bytes().data(), kNodeSize);
+    free_head_ = hr.i32();
+    height_ = hr.i16();
+    disk_root_ = root_;
+    disk_free_head_ = free_head_;
+    disk_height_ = height_;
     if (height_ < 1 || height_ > kMaxLevels)
       fail_damaged("tree height " + std::to_string(height_) + " outside 1.." +
                    std::to_string(kMaxLevels));
@@ -227,29 +342,26 @@ std::int16_t KEYED_INDEX::open(const std::string& path, bool duplicates_allowed)
     const std::int64_t nodes = (file_size_ - kIndexHeaderSize) / kNodeSize;
     std::int64_t seen = 0;
     for (std::int32_t p = free_head_; p != kNoNode;) {
-      if (!is_node_position(p, file_size_))
-        fail_damaged("free-node list points to " + at(p) + ", outside the nodes of the file");
       if (++seen > nodes) fail_damaged("free-node list loops");
-      std::uint8_t link[10];
-      read_raw(p, link, sizeof link);
-      platform::ByteReader lr(link, sizeof link);
-      const std::int32_t next = lr.i32();
-      lr.skip(2);
-      if (lr.i32() != kFreedNode)
-        fail_damaged("free-node list reaches the node in use at " + at(p));
+      std::int32_t next = 0;
+      std::int32_t marker = 0;
+      free_link(p, next, marker);
+      if (marker != kFreedNode) fail_damaged("free-node list reaches the node in use at " + at(p));
       p = next;
     }
     level_ = 0;
     stack_[0] = {0, -1};
     position_valid_ = false;
-    if (first() != 1) fail_silent();
     return 1;
-  } catch (const Failure&) {
+  });
+  if (r != 1 || first() != 1) {
+    if (NODE_CACHE::allocated()) NODE_CACHE::get()->forget(this);
     ::close(fd_);
     fd_ = -1;
     path_.clear();
     return -1;
   }
+  return 1;
 }
 
 std::int16_t KEYED_INDEX::create(const std::string& path, bool duplicates_allowed) {
@@ -257,49 +369,56 @@ std::int16_t KEYED_INDEX::create(const std::string& path, bool duplicates_allowe
   if (!NODE_CACHE::get()) return -1;
   path_ = path;
   duplicates_ = duplicates_allowed;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    report_file_error(path_, errno);
-    path_.clear();
-    return -1;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
-    const int e = errno;
-    ::close(fd);
+  auto failed = [&](int fd, int old, int e) -> std::int16_t {
+    if (fd >= 0) ::close(fd);
+    if (old >= 0) ::close(old);
     report_file_error(path_, e);
     path_.clear();
+    fd_ = -1;
     return -1;
-  }
+  };
+  // An index in use elsewhere is not replaced; the old file stays locked until the new one,
+  // complete, has taken its name, so that a process that dies leaves one or the other.
+  const int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0) return failed(-1, old, errno);
+  const std::string fresh = path + ".new";
+  const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return failed(-1, old, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return failed(fd, old, errno);
   fd_ = fd;
-  try {
-    root_ = INDEX_NODE::empty(0);
-    free_head_ = kNoNode;
-    height_ = 1;
-    file_size_ = kIndexHeaderSize;
-    write_header();
-    if (first() != 1) fail_silent();
-    return 1;
-  } catch (const Failure&) {
+  pending_.clear();
+  if (NODE_CACHE::allocated()) NODE_CACHE::get()->forget(this);
+  root_ = disk_root_ = INDEX_NODE::empty(0);
+  free_head_ = disk_free_head_ = kNoNode;
+  height_ = disk_height_ = 1;
+  file_size_ = disk_size_ = kIndexHeaderSize;
+  const auto header = header_bytes(root_, free_head_, height_);
+  if (!io::write_at(fd, 0, header.data(), header.size()) || !io::sync(fd) ||
+      !io::rename_file(fresh, path) || !io::sync_directory_of(path)) {
+    const int e = errno;
+    ::unlink(fresh.c_str());
+    return failed(fd, old, e);
+  }
+  if (old >= 0) ::close(old);
+  if (first() != 1) {
     ::close(fd_);
     fd_ = -1;
     path_.clear();
     return -1;
   }
+  return 1;
 }
 
 std::int16_t KEYED_INDEX::close() {
   if (!is_open()) return 1;
   bool ok = true;
-  try {
-    write_header();
-  } catch (const Failure&) {
-    ok = false;
+  if (!hold_ && has_changes()) {
+    ok = write_changes();
+    if (ok) changes_written();
   }
-  if (NODE_CACHE::allocated()) {
-    NODE_CACHE* cache = NODE_CACHE::get();
-    if (!cache->flush(this)) ok = false;
-    cache->forget(this);
-  }
+  pending_.clear();
+  hold_ = false;
+  if (NODE_CACHE::allocated()) NODE_CACHE::get()->forget(this);
   if (::close(fd_) != 0 && ok) {
     report_file_error(path_, errno);
     ok = false;
@@ -349,8 +468,7 @@ bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal,
       if (level != height_ - 1) fail_damaged("a leaf lies above the bottom level of the tree");
       break;
     }
-    if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
-    ++level;
+    level = level_below(level);
     position = child;
     node = &node_ref(child);
   }
@@ -360,42 +478,30 @@ bool KEYED_INDEX::descend(std::string_view key, Match match, bool stop_at_equal,
 }
 
 std::int16_t KEYED_INDEX::find(INDEX_ENTRY& entry) {
-  if (!is_open()) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     INDEX_ENTRY found;
     if (!descend(entry.key, Match::kPrefix, true, &found)) return 0;
     entry = std::move(found);
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 std::int16_t KEYED_INDEX::find_preferring_exact(INDEX_ENTRY& entry) {
-  if (!is_open()) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     INDEX_ENTRY found;
-    if (descend(entry.key, Match::kExact, true, &found)) {
-      entry = std::move(found);
-      return 1;
-    }
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
-  return find(entry);
+    if (!descend(entry.key, Match::kExact, true, &found) &&
+        !descend(entry.key, Match::kPrefix, true, &found))
+      return 0;
+    entry = std::move(found);
+    return 1;
+  });
 }
 
 std::int16_t KEYED_INDEX::seek(std::string_view key) {
-  if (!is_open()) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     descend(key, Match::kLowerBound, false, nullptr);
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 // ---------------------------------------------------------------- inserting
@@ -415,17 +521,14 @@ std::int16_t KEYED_INDEX::insert_with(const INDEX_ENTRY& entry, Match match) {
     database_error_key(entry.key, kKeyTooLong);
     return -1;
   }
-  try {
+  return guarded([&]() -> std::int16_t {
     const bool met = descend(entry.key, match, false, nullptr);
     if (met && !duplicates_) return 0;
     INDEX_ENTRY x = entry;
     x.right_child = kNoNode;
     insert_at(level_, std::move(x));
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 int KEYED_INDEX::insert_at(int level, INDEX_ENTRY x) {
@@ -518,7 +621,7 @@ int KEYED_INDEX::insert_at(int level, INDEX_ENTRY x) {
 std::int16_t KEYED_INDEX::remove(const INDEX_ENTRY& entry) {
   if (!is_open()) return -1;
   if (entry.key.empty()) return 0;
-  try {
+  return guarded([&]() -> std::int16_t {
     if (duplicates_) {
       // Among equal keys the one with this record position: from the first of them in key
       // order (the first met on the way down may have equal keys before it).
@@ -545,8 +648,8 @@ std::int16_t KEYED_INDEX::remove(const INDEX_ENTRY& entry) {
       const INDEX_ENTRY gone = node.entry_at(off);
       int lv = level;
       for (std::int32_t child = gone.right_child; child != kNoNode;) {
-        if (lv + 1 >= height_) fail_damaged("the tree is deeper than its height");
-        stack_[++lv] = {child, -1};
+        lv = level_below(lv);
+        stack_[lv] = {child, -1};
         child = node_ref(child).leftmost();
       }
       const INDEX_NODE& leaf = node_ref(stack_[lv].node);
@@ -559,8 +662,8 @@ std::int16_t KEYED_INDEX::remove(const INDEX_ENTRY& entry) {
       const int now = insert_at(level, std::move(successor));
       lv = now;
       for (std::int32_t child = node_at_level(now).child(stack_[now].offset); child != kNoNode;) {
-        if (lv + 1 >= height_) fail_damaged("the tree is deeper than its height");
-        stack_[++lv] = {child, -1};
+        lv = level_below(lv);
+        stack_[lv] = {child, -1};
         child = node_ref(child).leftmost();
       }
       level = lv;
@@ -587,10 +690,7 @@ std::int16_t KEYED_INDEX::remove(const INDEX_ENTRY& entry) {
     }
     position_valid_ = false;
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 bool KEYED_INDEX::rebalance(int level, int& separator) {
@@ -666,31 +766,26 @@ bool KEYED_INDEX::rebalance(int level, int& separator) {
 // ---------------------------------------------------------------- walking
 
 std::int16_t KEYED_INDEX::first() {
-  if (!is_open()) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     reset_steps();
     int level = 0;
     stack_[0] = {0, -1};
     const INDEX_NODE* node = &root_;
     while (node->leftmost() != kNoNode) {
-      if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+      level = level_below(level);
       const std::int32_t child = node->leftmost();
-      stack_[++level] = {child, -1};
+      stack_[level] = {child, -1};
       node = &node_ref(child);
     }
     if (level != height_ - 1) fail_damaged("a leaf lies above the bottom level of the tree");
     level_ = level;
     position_valid_ = true;
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 std::int16_t KEYED_INDEX::last() {
-  if (!is_open()) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     reset_steps();
     int level = 0;
     std::int32_t position = 0;
@@ -702,9 +797,8 @@ std::int16_t KEYED_INDEX::last() {
         stack_[level] = {position, node->used()};
         break;
       }
-      if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
       stack_[level] = {position, lo};
-      ++level;
+      level = level_below(level);
       position = child;
       node = &node_ref(child);
     }
@@ -712,24 +806,21 @@ std::int16_t KEYED_INDEX::last() {
     level_ = level;
     position_valid_ = true;
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 std::int16_t KEYED_INDEX::next(INDEX_ENTRY& entry) {
   if (!is_open()) return -1;
   if (!position_valid_ && first() != 1) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     count_step();
     int level = level_;
     const INDEX_NODE* node = &node_at_level(level);
     int off = stack_[level].offset;
     if (off < node->used()) {
       for (std::int32_t child = node->child(off); child != kNoNode; child = node->leftmost()) {
-        if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
-        stack_[++level] = {child, -1};
+        level = level_below(level);
+        stack_[level] = {child, -1};
         node = &node_ref(child);
       }
       off = node->next_offset(stack_[level].offset);
@@ -748,16 +839,13 @@ std::int16_t KEYED_INDEX::next(INDEX_ENTRY& entry) {
     level_ = level;
     entry = node->entry_at(off);
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 std::int16_t KEYED_INDEX::previous(INDEX_ENTRY& entry) {
   if (!is_open()) return -1;
   if (!position_valid_ && last() != 1) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     count_step();
     int level = level_;
     const INDEX_NODE* node = &node_at_level(level);
@@ -766,10 +854,10 @@ std::int16_t KEYED_INDEX::previous(INDEX_ENTRY& entry) {
       off = node->previous_offset(off > node->used() ? node->used() : off);
       stack_[level].offset = off;
       for (std::int32_t child = node->child(off); child != kNoNode;) {
-        if (level + 1 >= height_) fail_damaged("the tree is deeper than its height");
+        level = level_below(level);
         const INDEX_NODE& down = node_ref(child);
         const int lo = down.last_offset();
-        stack_[++level] = {child, lo};
+        stack_[level] = {child, lo};
         node = &down;
         child = down.child(lo);
       }
@@ -787,38 +875,109 @@ std::int16_t KEYED_INDEX::previous(INDEX_ENTRY& entry) {
     level_ = level;
     entry = node->entry_at(off);
     return 1;
-  } catch (const Failure&) {
-    position_valid_ = false;
-    return -1;
-  }
+  });
 }
 
 // ---------------------------------------------------------------- checks
 
 std::int16_t KEYED_INDEX::read_node(std::int32_t position, INDEX_NODE& node) {
-  if (!is_open()) return -1;
-  try {
+  return guarded([&]() -> std::int16_t {
     node = node_ref(position);
     return 1;
-  } catch (const Failure&) {
-    return -1;
-  }
+  });
 }
 
 std::int16_t KEYED_INDEX::read_free_link(std::int32_t position, std::int32_t& next,
                                          std::int32_t& marker) {
-  if (!is_open() || !is_node_position(position, file_size_)) return -1;
-  try {
-    std::uint8_t link[10];
-    read_raw(position, link, sizeof link);
-    platform::ByteReader r(link, sizeof link);
-    next = r.i32();
-    r.skip(2);
-    marker = r.i32();
+  return guarded([&]() -> std::int16_t {
+    free_link(position, next, marker);
     return 1;
-  } catch (const Failure&) {
-    return -1;
-  }
+  });
+}
+
+// ---------------------------------------------------------------- bulk loading
+
+std::int16_t KEYED_INDEX::bulk_load(std::vector<INDEX_ENTRY>& sorted, int fill) {
+  if (root_.used() != 0 || height_ != 1) return -1;
+  // Two entries always fit below the fill, so that a node left behind a separator is never
+  // empty.
+  fill = std::clamp(fill, 2 * kMaxEntrySize, kNodeCapacity);
+  return guarded([&]() -> std::int16_t {
+    struct Item {
+      INDEX_ENTRY* entry;
+      std::int32_t right;
+    };
+    std::vector<Item> items;
+    items.reserve(sorted.size());
+    for (INDEX_ENTRY& e : sorted) items.push_back({&e, kNoNode});
+    std::int32_t leftmost = kNoNode;
+    int levels = 1;
+    std::vector<std::uint8_t> out;
+    auto entry_of = [](const Item& it) -> const INDEX_ENTRY& {
+      it.entry->right_child = it.right;
+      return *it.entry;
+    };
+    // Each pass packs one level into nodes; the entries between nodes go up to the next.
+    while (items.size() * kEntryFixedSize > 0) {
+      std::size_t bytes = 0;
+      for (const Item& it : items) bytes += static_cast<std::size_t>(it.entry->size());
+      if (bytes <= static_cast<std::size_t>(kNodeCapacity)) break;
+      std::vector<std::vector<Item>> nodes(1);
+      std::vector<std::int32_t> leftmosts{leftmost};
+      std::vector<Item> up;
+      int used = 0;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const int size = items[i].entry->size();
+        if (used + size <= fill) {
+          nodes.back().push_back(items[i]);
+          used += size;
+          continue;
+        }
+        Item separator = items[i];
+        if (i + 1 == items.size()) {
+          // The last entry would be left alone in a node of its own with nothing after the
+          // separator: the node's own last entry goes up instead.
+          separator = nodes.back().back();
+          nodes.back().pop_back();
+          nodes.emplace_back(1, items[i]);
+          leftmosts.push_back(separator.right);
+          up.push_back(separator);
+          used = size;
+          continue;
+        }
+        up.push_back(separator);
+        nodes.emplace_back();
+        leftmosts.push_back(separator.right);
+        used = 0;
+      }
+      // Positions in the order the nodes are made; the separators' right children are the
+      // nodes that follow them.
+      std::vector<std::int32_t> positions;
+      for (std::size_t k = 0; k < nodes.size(); ++k) {
+        if (file_size_ + kNodeSize > INT32_MAX) fail_errno(EFBIG);
+        positions.push_back(static_cast<std::int32_t>(file_size_));
+        file_size_ += kNodeSize;
+        INDEX_NODE node = INDEX_NODE::empty(positions.back());
+        node.set_leftmost(leftmosts[k]);
+        for (const Item& it : nodes[k]) node.insert_at(node.used(), entry_of(it));
+        out.insert(out.end(), node.bytes().begin(), node.bytes().end());
+      }
+      for (std::size_t k = 0; k < up.size(); ++k) up[k].right = positions[k + 1];
+      leftmost = positions.front();
+      items = std::move(up);
+      ++levels;
+      if (levels > kMaxLevels) fail_damaged("the tree would grow beyond its levels");
+    }
+    write_raw(kIndexHeaderSize, out.data(), out.size());
+    root_ = INDEX_NODE::empty(0);
+    root_.set_leftmost(leftmost);
+    for (const Item& it : items) root_.insert_at(root_.used(), entry_of(it));
+    height_ = levels;
+    disk_size_ = file_size_;
+    if (NODE_CACHE::allocated()) NODE_CACHE::get()->forget(this);
+    position_valid_ = false;
+    return 1;
+  });
 }
 
 }  // namespace velmo::db

@@ -5,6 +5,7 @@
 #include "app/db/db_messages.h"
 #include "app/db/key_compare.h"
 #include "app/db/location_record.h"
+#include "app/db/stored_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -73,9 +74,25 @@ int LOCATION_DB::get(std::string_view country, std::string_view state, std::stri
   return 0;
 }
 
+namespace {
+
+// Text with control characters is refused with a message.
+bool storable(const LOCATION_REC& rec) {
+  for (const std::string* text : {&rec.country, &rec.state, &rec.location}) {
+    const std::string problem = ansi_text_problem(*text);
+    if (!problem.empty()) {
+      database_error_key(location_key(rec.country, rec.state, rec.location), problem.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int LOCATION_DB::add(LOCATION_REC& rec) {
   trim_place_names(rec);
-  if (rec.location.empty() || !is_open()) return -1;
+  if (rec.location.empty() || !is_open() || !storable(rec)) return -1;
   const std::string key = location_key(rec.country, rec.state, rec.location);
   if (KEYED_DB::add(encode_location_record(rec), key) != 0) return -1;
   set_fetched_state(kFetchedLocation);
@@ -84,7 +101,7 @@ int LOCATION_DB::add(LOCATION_REC& rec) {
 
 int LOCATION_DB::replace(LOCATION_REC& rec) {
   trim_place_names(rec);
-  if (rec.location.empty() || !is_open()) {
+  if (rec.location.empty() || !is_open() || !storable(rec)) {
     set_fetched_state(0);
     return -1;
   }

@@ -1,10 +1,12 @@
-// NODE_CACHE: the four node slots shared by every open index file. A node is known by its file
-// (the KEYED_INDEX that owns it) and its position; slots are reused round-robin, a dirty one being
-// written to its own file first. The roots never go through the cache.
+// NODE_CACHE: the nodes read from the index files, shared by every open index and known by their
+// file (the KEYED_INDEX that owns them) and position. It holds only nodes as they stand on disk;
+// a change's nodes wait in their index until the change is written. When full, the node that
+// came in first leaves. The roots never go through the cache.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "app/db/index_node.h"
 
@@ -14,42 +16,41 @@ class KEYED_INDEX;
 
 class NODE_CACHE {
  public:
-  static constexpr int kSlots = 4;
+  // 16,384 nodes (8 MiB): the whole index of some 150,000 persons.
+  static constexpr int kSlots = 16384;
 
-  struct Slot {
-    bool dirty = false;
-    KEYED_INDEX* owner = nullptr;
-    std::int32_t position = -1;  // -1: empty
-    INDEX_NODE node;
-  };
-
-  // The cache, allocated zero-filled on first use; nullptr (after the out-of-memory report) when
-  // the memory cannot be had.
+  // The cache, allocated on first use; nullptr (after the out-of-memory report) when the memory
+  // cannot be had.
   static NODE_CACHE* get();
-  // Writes back every dirty slot and frees the cache; the next use allocates it again. False when
-  // a write-back failed (reported with that file's path).
-  static bool release();
+  // Frees the cache; the next use allocates it again.
+  static void release();
   static bool allocated();
 
-  Slot* find(const KEYED_INDEX* owner, std::int32_t position);
-  // The next slot in round-robin order, emptied: a dirty node in it is written back first.
-  // nullptr when that write failed (already reported).
-  Slot* take_next();
-  // Empties the slot of one node without writing it (a freed node).
+  // The cached node, or nullptr. Valid until the next put().
+  const INDEX_NODE* find(const KEYED_INDEX* owner, std::int32_t position) const;
+  const INDEX_NODE& put(const KEYED_INDEX* owner, std::int32_t position, const INDEX_NODE& node);
   void drop(const KEYED_INDEX* owner, std::int32_t position);
-  // Writes back the dirty slots of one file; false on the first failure.
-  bool flush(const KEYED_INDEX* owner);
-  // Empties every slot of one file without writing.
+  // Forgets every node of one file.
   void forget(const KEYED_INDEX* owner);
-
-  const std::array<Slot, kSlots>& slots() const { return slots_; }
+  std::size_t size() const { return nodes_.size(); }
 
  private:
+  struct Key {
+    const KEYED_INDEX* owner;
+    std::int32_t position;
+    bool operator==(const Key& o) const { return owner == o.owner && position == o.position; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.owner) ^
+             (static_cast<std::size_t>(k.position) * 0x9E3779B97F4A7C15ull);
+    }
+  };
   NODE_CACHE() = default;
-  bool write_back(Slot& slot);
 
-  std::array<Slot, kSlots> slots_{};
-  int last_ = kSlots - 1;  // the slot used last; the first take is slot 0
+  std::unordered_map<Key, INDEX_NODE, KeyHash> nodes_;
+  std::vector<Key> order_;  // ring of the keys in the order they came in
+  std::size_t next_ = 0;
 };
 
 }  // namespace velmo::db

@@ -1,10 +1,16 @@
 // Making the pick lists.
 #include "app/db/pick_list_build.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <span>
 
 #include "app/db/db_folder.h"
+#include "app/db/db_io.h"
 #include "app/db/db_messages.h"
 #include "app/db/key_compare.h"
 #include "app/db/node_cache.h"
@@ -14,12 +20,32 @@
 namespace velmo::db {
 namespace {
 
-struct Stream {
+// A pick-list file built in memory, written only when it is complete.
+struct MemoryStream {
   std::FILE* f = nullptr;
-  ~Stream() {
+  char* data = nullptr;
+  std::size_t size = 0;
+  MemoryStream() { f = ::open_memstream(&data, &size); }
+  ~MemoryStream() {
     if (f != nullptr) std::fclose(f);
+    std::free(data);
+  }
+  std::span<const std::uint8_t> bytes() {
+    std::fflush(f);
+    return {reinterpret_cast<const std::uint8_t*>(data), size};
   }
 };
+
+// Writes a file that nothing reads yet, synced, for a rename over the file it replaces.
+bool write_new_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = io::write_at(fd, 0, bytes.data(), bytes.size()) && io::sync(fd);
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return ok;
+}
 
 // The parts of a location key: country, state, location; `parts` says how many were found.
 struct KeyParts {
@@ -87,13 +113,16 @@ int make_birth_pick_list(BIRTH_DB& db, platform::Progress& progress) {
   }
   if (walked && list.count() > 0) {
     const std::string path = platform::join_path(db.directory(), kBirthPickList);
-    Stream out;
+    // The new list replaces the old one whole, never leaving a part of it.
     errno = 0;
-    out.f = std::fopen(path.c_str(), "wb");
+    MemoryStream out;
     if (!out.f) {
       report_file_error(path, errno);
       result = -1;
     } else if (write_pick_block(out.f, path, list) < 0) {
+      result = -1;
+    } else if (!io::replace_file(path, out.bytes())) {
+      report_file_error(path, errno);
       result = -1;
     }
   }
@@ -103,24 +132,27 @@ int make_birth_pick_list(BIRTH_DB& db, platform::Progress& progress) {
 
 int make_location_pick_lists(LOCATION_DB& db, platform::Progress& progress) {
   if (db.pick_index().is_open()) db.pick_index().close();
-  if (std::remove(db.pick_index_path().c_str()) != 0 && errno != ENOENT) {
-    report_file_error(db.pick_index_path(), errno);
-    return -1;
-  }
-  if (db.open(true) != 0) return -1;
+  if (db.open(false) != 0) return -1;
+  // Both files are built beside the old ones and replace them together when complete.
   const std::string path = db.pick_list_path();
-  Stream out;
+  const std::string fresh_list = path + ".new";
+  const std::string fresh_index = db.pick_index_path() + ".new";
   errno = 0;
-  out.f = std::fopen(path.c_str(), "w+b");
+  MemoryStream out;
+  KEYED_INDEX blocks;
   if (!out.f) {
     report_file_error(path, errno);
     db.close();
     NODE_CACHE::release();
     return -1;
   }
+  if (blocks.create(fresh_index, false) != 1) {
+    db.close();
+    NODE_CACHE::release();
+    return -1;
+  }
   int result = 1;
   KEYED_INDEX& index = *db.index();
-  KEYED_INDEX& blocks = db.pick_index();
   PICK_LIST list(kLocationPickCapacity);
   progress.set_message("...MAKING LOCATION POPUPS...");
   INDEX_ENTRY e;
@@ -232,13 +264,28 @@ int make_location_pick_lists(LOCATION_DB& db, platform::Progress& progress) {
     if (result == 1) progress.set_message("...LOCATIONS POPUPS COMPLETED...");
   }
 
-  if (std::fclose(out.f) != 0 && result == 1) {
-    report_file_error(path, errno);
+  if (db.close() != 0) result = -1;
+  if (result == 1 && !io::sync(blocks.fd())) {
+    report_file_error(fresh_index, errno);
     result = -1;
   }
-  out.f = nullptr;
-  if (db.close() != 0) result = -1;
-  if (!NODE_CACHE::release()) result = -1;
+  if (blocks.close() != 1) result = -1;
+  if (result == 1 && !write_new_file(fresh_list, out.bytes())) {
+    report_file_error(fresh_list, errno);
+    result = -1;
+  }
+  if (result == 1) {
+    RollbackJournal journal(KEYED_DB::journal_path_for(db.data_path()));
+    if (!journal.rename_all({{fresh_list, path}, {fresh_index, db.pick_index_path()}})) {
+      report_file_error(path, errno);
+      result = -1;
+    }
+  }
+  if (result != 1) {
+    io::remove_file(fresh_list);
+    io::remove_file(fresh_index);
+  }
+  NODE_CACHE::release();
   return result;
 }
 

@@ -1,6 +1,8 @@
 // Birth and location records as JSON.
 #include "app/db/record_json.h"
 
+#include "app/db/stored_text.h"
+
 #include <cstdio>
 
 #include "app/db/time_zones.h"
@@ -51,6 +53,8 @@ std::string text(const json& obj, const char* key, std::size_t max_chars) {
   const auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return {};
   if (!it->is_string()) throw BadField{std::string(key) + " must be a text"};
+  const std::string problem = utf8_text_problem(it->get<std::string>());
+  if (!problem.empty()) throw BadField{std::string(key) + ": " + problem};
   std::string ansi = platform::utf8_to_ansi(it->get<std::string>());
   if (ansi.size() > max_chars)
     throw BadField{std::string(key) + " is longer than " + std::to_string(max_chars) +

@@ -1,6 +1,8 @@
 // The chart file list: loading, saving, naming, deleting, editing, rebuilding and the rest.
 #include "app/files/chart_file_list.h"
 
+#include <fcntl.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,13 +72,14 @@ bool remove_file(const std::string& path) {
   return std::remove(path.c_str()) == 0;
 }
 
-// Writes `bytes` at the start of an existing file, in place.
+// Writes `bytes` at the start of an existing file, in place; never through a symbolic link,
+// which could lead out of the chart folder.
 bool rewrite_start(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  ok = ::close(fd) == 0 && ok;
   return ok;
 }
 
@@ -497,8 +500,10 @@ bool CHART_FILE_LIST::rebuild(platform::Progress& progress) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& item : std::filesystem::directory_iterator(chart_directory_, ec)) {
+    // A symbolic link may lead out of the chart folder: only the folder's own files count.
     std::error_code fec;
-    if (item.is_regular_file(fec)) names.push_back(item.path().filename().string());
+    if (item.is_regular_file(fec) && !item.is_symlink(fec))
+      names.push_back(item.path().filename().string());
   }
   if (names.empty()) return false;
   std::sort(names.begin(), names.end());

@@ -149,9 +149,10 @@ int write_graphic_file(const std::string& path, const GraphicChartInput& input) 
   const auto bytes =
       encode_graphic_file(input.entry, contents.header, contents.aspects, contents.steps);
   errno = 0;
-  if (!platform::write_file_atomic(path, bytes)) {
+  std::string missing;
+  if (!platform::write_output_file(path, bytes, &missing)) {
     int e = errno ? errno : EIO;
-    platform::report_system_error(path, e);
+    platform::report_system_error(missing.empty() ? path : missing, e);
     return -1;
   }
   return 0;

@@ -81,24 +81,9 @@ std::vector<std::uint8_t> encode_session(const SessionData& s) {
 }
 
 int save_session(const SessionData& s, const std::string& path) {
-  // Written beside the target and renamed over it, so a failed save keeps the previous file.
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return -1;
-  int step = write_session_parts(s, [f](std::span<const std::uint8_t> part) {
-    return std::fwrite(part.data(), 1, part.size(), f) == part.size();
-  });
-  if (std::fflush(f) != 0 && step == 0) step = 8;
-  if (std::fclose(f) != 0 && step == 0) step = 8;
-  if (step != 0) {
-    std::remove(tmp.c_str());
-    return step;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return -1;
-  }
-  return 0;
+  // Written beside the target and renamed over it, so a failed save keeps the previous file; a
+  // device is written in place, and a missing folder is an error (errno ENOENT).
+  return platform::write_output_file(path, encode_session(s)) ? 0 : -1;
 }
 
 int load_session_bytes(SessionData& s, std::span<const std::uint8_t> bytes, const std::string& path,

@@ -1,18 +1,22 @@
-// The birth database's keyed files against SQLite on one workload, in one run:
-// insert 100,000 persons, 100,000 random gets, a full ordered scan, replace 10 %, delete half,
-// and rebuild the index of the 100,000-record file. Ours runs twice: as the system works (the
-// index stays open, the data file is opened and closed around every record), and with the data
-// file kept open, which shows what the opening costs. SQLite runs without syncing to disk (ours
-// never syncs either), one statement a transaction, and holds its file locked while open as our
-// index does.
+// The birth database's keyed files against SQLite on one workload of 100,000 persons, in one
+// run, at two durabilities: unsynced (ours with syncing off, SQLite synchronous=OFF) and synced
+// (ours as it ships, SQLite synchronous=FULL), each change one transaction. SQLite runs with its
+// rollback journal as ours does (journal_mode=DELETE) and, for comparison, with its write-ahead
+// log, and holds its file locked while open as our index does.
+//
+// Unsynced: insert 100,000, 100,000 random gets, a full ordered scan, replace 10 %, delete half,
+// rebuild the index of the 100,000-record file. Synced: 1,000 each of insert, replace and delete
+// on the 100,000 persons, and the rebuild; gets and scans do not depend on syncing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +24,7 @@
 
 #include "app/db/birth_db.h"
 #include "app/db/birth_record.h"
+#include "app/db/db_io.h"
 #include "app/db/key_compare.h"
 #include "app/db/location_rec.h"
 #include "platform/message_sink.h"
@@ -145,25 +150,7 @@ std::map<std::string, std::size_t> name_index() {
   return m;
 }
 
-// Operations per second of each phase and engine, for the table at the end.
-std::map<std::string, std::map<std::string, double>> g_rates;
-const char* const kPhases[] = {"insert", "get", "scan", "replace", "delete", "reindex"};
-
-void record_rate(benchmark::State& state, const std::string& engine, const std::string& phase,
-                 double ops, double seconds) {
-  state.SetIterationTime(seconds);
-  state.counters["ops_per_s"] = ops / seconds;
-  g_rates[phase][engine] = ops / seconds;
-}
-
-template <class F>
-double timed(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// ---------------------------------------------------------------- ours
+// ---------------------------------------------------------------- the engines
 
 class Silent : public velmo::platform::MessageSink {
  public:
@@ -177,117 +164,76 @@ class Silent : public velmo::platform::MessageSink {
 };
 Silent g_silent;
 
-struct Ours {
-  std::string dir;
-  std::unique_ptr<db::BIRTH_DB> database;
-  bool keep_open = false;
+template <class F>
+double timed(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
-  void open() {
-    database = std::make_unique<db::BIRTH_DB>(dir);
-    if (database->open() != 0) std::abort();
-    database->data_file().set_keep_open(keep_open);
-  }
+std::string temp_dir(const char* what) {
+  std::string tmpl = std::string("/tmp/velmo-bench-") + what + "-XXXXXX";
+  return ::mkdtemp(tmpl.data());
+}
+
+// One engine's operations on the workload.
+struct Engine {
+  virtual ~Engine() = default;
+  virtual void insert(std::size_t i) = 0;
+  virtual void get(const std::string& name) = 0;
+  virtual std::size_t scan() = 0;
+  virtual void replace(std::size_t i) = 0;
+  virtual void remove(const std::string& name) = 0;
+  virtual void rebuild() = 0;
+  virtual void set_synced(bool on) = 0;
 };
 
-Ours& ours(bool keep_open) {
-  static Ours per_operation{"", nullptr, false};
-  static Ours kept{"", nullptr, true};
-  Ours& o = keep_open ? kept : per_operation;
-  if (o.dir.empty()) {
-    char tmpl[] = "/tmp/velmo-bench-db-XXXXXX";
-    o.dir = ::mkdtemp(tmpl);
-    o.open();
+struct Ours : Engine {
+  std::string dir = temp_dir("db");
+  std::unique_ptr<db::BIRTH_DB> database;
+  Ours() { reopen(); }
+  ~Ours() override {
+    database.reset();
+    std::filesystem::remove_all(dir);
   }
-  return o;
-}
-
-std::string engine_name(bool keep_open) {
-  return keep_open ? "velmo, data file kept open" : "velmo";
-}
-
-void BM_Ours(benchmark::State& state, bool keep_open, int phase) {
-  const Workload& w = workload();
-  Ours& o = ours(keep_open);
-  static const auto index_of = name_index();
-  for (auto _ : state) {
-    double ops = 0;
-    double s = 0;
-    switch (phase) {
-      case 0:
-        s = timed([&] {
-          for (std::size_t i = 0; i < w.names.size(); ++i)
-            if (o.database->KEYED_DB::add(w.records[i], w.names[i]) != 0) std::abort();
-        });
-        ops = static_cast<double>(w.names.size());
-        break;
-      case 1:
-        s = timed([&] {
-          for (const std::string& n : w.gets)
-            if (o.database->KEYED_DB::get(n) != 0) std::abort();
-        });
-        ops = static_cast<double>(w.gets.size());
-        break;
-      case 2: {
-        std::size_t n = 0;
-        std::vector<std::uint8_t> buf(254);
-        s = timed([&] {
-          db::KEYED_INDEX& index = *o.database->index();
-          db::INDEX_ENTRY e;
-          if (index.first() != 1) std::abort();
-          while (index.next(e) == 1) {
-            if (o.database->data_file().read_record(e.record_position, e.record_length,
-                                                    buf.data()) != 0)
-              std::abort();
-            ++n;
-          }
-        });
-        if (n != w.names.size()) std::abort();
-        ops = static_cast<double>(n);
-        break;
-      }
-      case 3:
-        s = timed([&] {
-          for (const std::string& n : w.replaces)
-            if (o.database->KEYED_DB::replace(w.replaced[index_of.at(n)], n, n) != 0) std::abort();
-        });
-        ops = static_cast<double>(w.replaces.size());
-        break;
-      case 4:
-        s = timed([&] {
-          for (const std::string& n : w.deletes)
-            if (o.database->KEYED_DB::remove(n) != 0) std::abort();
-        });
-        ops = static_cast<double>(w.deletes.size());
-        break;
-      case 5: {
-        velmo::platform::NullProgress progress;
-        s = timed([&] {
-          if (o.database->rebuild_index("...RE-INDEXING BIRTH DATABASE...", progress) != 0)
-            std::abort();
-        });
-        ops = kPersons;  // records scanned
-        o.open();
-        if (o.database->KEYED_DB::get(w.names[0]) != 0 &&
-            o.database->KEYED_DB::get(w.deletes[0]) == 0)
-          std::abort();
-        o.database->close();
-        std::filesystem::remove_all(o.dir);
-        break;
-      }
+  void reopen() {
+    database = std::make_unique<db::BIRTH_DB>(dir);
+    if (database->open() != 0) std::abort();
+  }
+  void insert(std::size_t i) override {
+    const Workload& w = workload();
+    if (database->KEYED_DB::add(w.records[i], w.names[i]) != 0) std::abort();
+  }
+  void get(const std::string& n) override {
+    if (database->KEYED_DB::get(n) != 0) std::abort();
+    benchmark::DoNotOptimize(database->record().data());
+  }
+  std::size_t scan() override {
+    std::size_t n = 0;
+    std::uint8_t buf[254];
+    db::KEYED_INDEX& index = *database->index();
+    db::INDEX_ENTRY e;
+    if (index.first() != 1) std::abort();
+    while (index.next(e) == 1) {
+      if (database->data_file().read_record(e.record_position, e.record_length, buf) != 0)
+        std::abort();
+      ++n;
     }
-    record_rate(state, engine_name(keep_open), kPhases[phase], ops, s);
+    return n;
   }
-}
-
-// ---------------------------------------------------------------- SQLite
-
-struct Lite {
-  std::string dir;
-  sqlite3* db = nullptr;
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_stmt* get = nullptr;
-  sqlite3_stmt* update = nullptr;
-  sqlite3_stmt* remove = nullptr;
+  void replace(std::size_t i) override {
+    const Workload& w = workload();
+    if (database->KEYED_DB::replace(w.replaced[i], w.names[i], w.names[i]) != 0) std::abort();
+  }
+  void remove(const std::string& n) override {
+    if (database->KEYED_DB::remove(n) != 0) std::abort();
+  }
+  void rebuild() override {
+    velmo::platform::NullProgress progress;
+    if (database->rebuild_index("...RE-INDEXING BIRTH DATABASE...", progress) != 0) std::abort();
+    reopen();
+  }
+  void set_synced(bool on) override { db::io::set_sync(on); }
 };
 
 void check(int rc, sqlite3* db, int want = SQLITE_OK) {
@@ -297,145 +243,152 @@ void check(int rc, sqlite3* db, int want = SQLITE_OK) {
   }
 }
 
-Lite& lite() {
-  static Lite l;
-  if (!l.db) {
-    char tmpl[] = "/tmp/velmo-bench-sqlite-XXXXXX";
-    l.dir = ::mkdtemp(tmpl);
-    check(sqlite3_open((l.dir + "/persons.db").c_str(), &l.db), l.db);
-    check(sqlite3_exec(
-              l.db,
-              "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
-              "CREATE TABLE persons(name TEXT PRIMARY KEY COLLATE NOCASE, rec BLOB);",
-              nullptr, nullptr, nullptr),
-          l.db);
-    check(sqlite3_prepare_v2(l.db, "INSERT INTO persons(name, rec) VALUES(?, ?)", -1, &l.insert,
-                             nullptr),
-          l.db);
-    check(sqlite3_prepare_v2(l.db, "SELECT rec FROM persons WHERE name = ?", -1, &l.get, nullptr),
-          l.db);
-    check(sqlite3_prepare_v2(l.db, "UPDATE persons SET rec = ? WHERE name = ?", -1, &l.update,
-                             nullptr),
-          l.db);
-    check(sqlite3_prepare_v2(l.db, "DELETE FROM persons WHERE name = ?", -1, &l.remove, nullptr),
-          l.db);
+struct Lite : Engine {
+  std::string dir = temp_dir("sqlite");
+  sqlite3* db = nullptr;
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_stmt* upd = nullptr;
+  sqlite3_stmt* del = nullptr;
+  explicit Lite(bool wal) {
+    check(sqlite3_open((dir + "/persons.db").c_str(), &db), db);
+    const std::string setup = std::string("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=") +
+                              (wal ? "WAL" : "DELETE") +
+                              "; CREATE TABLE persons(name TEXT PRIMARY KEY COLLATE NOCASE, "
+                              "rec BLOB);";
+    check(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO persons(name, rec) VALUES(?, ?)", -1, &ins, nullptr),
+          db);
+    check(sqlite3_prepare_v2(db, "SELECT rec FROM persons WHERE name = ?", -1, &sel, nullptr), db);
+    check(sqlite3_prepare_v2(db, "UPDATE persons SET rec = ? WHERE name = ?", -1, &upd, nullptr),
+          db);
+    check(sqlite3_prepare_v2(db, "DELETE FROM persons WHERE name = ?", -1, &del, nullptr), db);
   }
-  return l;
-}
-
-void BM_Sqlite(benchmark::State& state, int phase) {
-  const Workload& w = workload();
-  Lite& l = lite();
-  static const auto index_of = name_index();
-  for (auto _ : state) {
-    double ops = 0;
-    double s = 0;
-    switch (phase) {
-      case 0:
-        s = timed([&] {
-          for (std::size_t i = 0; i < w.names.size(); ++i) {
-            sqlite3_bind_text(l.insert, 1, w.names[i].data(), static_cast<int>(w.names[i].size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_blob(l.insert, 2, w.records[i].data(),
-                              static_cast<int>(w.records[i].size()), SQLITE_STATIC);
-            check(sqlite3_step(l.insert), l.db, SQLITE_DONE);
-            sqlite3_reset(l.insert);
-          }
-        });
-        ops = static_cast<double>(w.names.size());
-        break;
-      case 1:
-        s = timed([&] {
-          for (const std::string& n : w.gets) {
-            sqlite3_bind_text(l.get, 1, n.data(), static_cast<int>(n.size()), SQLITE_STATIC);
-            check(sqlite3_step(l.get), l.db, SQLITE_ROW);
-            benchmark::DoNotOptimize(sqlite3_column_blob(l.get, 0));
-            sqlite3_reset(l.get);
-          }
-        });
-        ops = static_cast<double>(w.gets.size());
-        break;
-      case 2: {
-        std::size_t n = 0;
-        s = timed([&] {
-          sqlite3_stmt* scan = nullptr;
-          check(sqlite3_prepare_v2(l.db, "SELECT name, rec FROM persons ORDER BY name", -1, &scan,
-                                   nullptr),
-                l.db);
-          while (sqlite3_step(scan) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_blob(scan, 1));
-            ++n;
-          }
-          sqlite3_finalize(scan);
-        });
-        if (n != w.names.size()) std::abort();
-        ops = static_cast<double>(n);
-        break;
-      }
-      case 3:
-        s = timed([&] {
-          for (const std::string& n : w.replaces) {
-            const auto& r = w.replaced[index_of.at(n)];
-            sqlite3_bind_blob(l.update, 1, r.data(), static_cast<int>(r.size()), SQLITE_STATIC);
-            sqlite3_bind_text(l.update, 2, n.data(), static_cast<int>(n.size()), SQLITE_STATIC);
-            check(sqlite3_step(l.update), l.db, SQLITE_DONE);
-            sqlite3_reset(l.update);
-          }
-        });
-        ops = static_cast<double>(w.replaces.size());
-        break;
-      case 4:
-        s = timed([&] {
-          for (const std::string& n : w.deletes) {
-            sqlite3_bind_text(l.remove, 1, n.data(), static_cast<int>(n.size()), SQLITE_STATIC);
-            check(sqlite3_step(l.remove), l.db, SQLITE_DONE);
-            sqlite3_reset(l.remove);
-          }
-        });
-        ops = static_cast<double>(w.deletes.size());
-        break;
-      case 5:
-        s = timed(
-            [&] { check(sqlite3_exec(l.db, "REINDEX persons", nullptr, nullptr, nullptr), l.db); });
-        ops = kPersons;
-        for (sqlite3_stmt* st : {l.insert, l.get, l.update, l.remove}) sqlite3_finalize(st);
-        sqlite3_close(l.db);
-        std::filesystem::remove_all(l.dir);
-        break;
+  ~Lite() override {
+    for (sqlite3_stmt* st : {ins, sel, upd, del}) sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::filesystem::remove_all(dir);
+  }
+  void insert(std::size_t i) override {
+    const Workload& w = workload();
+    sqlite3_bind_text(ins, 1, w.names[i].data(), static_cast<int>(w.names[i].size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_blob(ins, 2, w.records[i].data(), static_cast<int>(w.records[i].size()),
+                      SQLITE_STATIC);
+    check(sqlite3_step(ins), db, SQLITE_DONE);
+    sqlite3_reset(ins);
+  }
+  void get(const std::string& n) override {
+    sqlite3_bind_text(sel, 1, n.data(), static_cast<int>(n.size()), SQLITE_STATIC);
+    check(sqlite3_step(sel), db, SQLITE_ROW);
+    benchmark::DoNotOptimize(sqlite3_column_blob(sel, 0));
+    sqlite3_reset(sel);
+  }
+  std::size_t scan() override {
+    std::size_t n = 0;
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT name, rec FROM persons ORDER BY name", -1, &st, nullptr),
+          db);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_blob(st, 1));
+      ++n;
     }
-    record_rate(state, "SQLite", kPhases[phase], ops, s);
+    sqlite3_finalize(st);
+    return n;
   }
+  void replace(std::size_t i) override {
+    const Workload& w = workload();
+    sqlite3_bind_blob(upd, 1, w.replaced[i].data(), static_cast<int>(w.replaced[i].size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(upd, 2, w.names[i].data(), static_cast<int>(w.names[i].size()),
+                      SQLITE_STATIC);
+    check(sqlite3_step(upd), db, SQLITE_DONE);
+    sqlite3_reset(upd);
+  }
+  void remove(const std::string& n) override {
+    sqlite3_bind_text(del, 1, n.data(), static_cast<int>(n.size()), SQLITE_STATIC);
+    check(sqlite3_step(del), db, SQLITE_DONE);
+    sqlite3_reset(del);
+  }
+  void rebuild() override {
+    check(sqlite3_exec(db, "REINDEX persons", nullptr, nullptr, nullptr), db);
+  }
+  void set_synced(bool on) override {
+    check(sqlite3_exec(db, on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", nullptr,
+                       nullptr, nullptr),
+          db);
+  }
+};
+
+const char* const kPhases[] = {"insert", "get", "scan", "replace", "delete", "rebuild"};
+const char* const kEngines[] = {"velmo", "SQLite journal", "SQLite WAL"};
+// rates[synced][phase][engine]: operations (records, for the rebuild) per second.
+std::map<bool, std::map<std::string, std::map<std::string, double>>> g_rates;
+
+std::unique_ptr<Engine> make_engine(const std::string& name) {
+  if (name == "velmo") return std::make_unique<Ours>();
+  return std::make_unique<Lite>(name == "SQLite WAL");
 }
 
-void register_all() {
-  for (bool keep_open : {false, true})
-    for (int p = 0; p < 6; ++p)
-      benchmark::RegisterBenchmark(
-          (engine_name(keep_open) + "/" + kPhases[p]).c_str(),
-          [keep_open, p](benchmark::State& s) { BM_Ours(s, keep_open, p); })
-          ->Iterations(1)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
-  for (int p = 0; p < 6; ++p)
-    benchmark::RegisterBenchmark((std::string("SQLite/") + kPhases[p]).c_str(),
-                                 [p](benchmark::State& s) { BM_Sqlite(s, p); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+void run(const std::string& name) {
+  const Workload& w = workload();
+  static const auto index_of = name_index();
+  auto e = make_engine(name);
+  auto rate = [&](bool synced, const char* phase, double ops, double s) {
+    g_rates[synced][phase][name] = ops / s;
+    std::fprintf(stderr, "%-16s %-9s %-7s %12.0f ops/s\n", name.c_str(),
+                 synced ? "synced" : "unsynced", phase, ops / s);
+  };
+  // Unsynced: the whole workload.
+  e->set_synced(false);
+  rate(false, "insert", kPersons, timed([&] {
+         for (std::size_t i = 0; i < w.names.size(); ++i) e->insert(i);
+       }));
+  double s = timed([&] {
+    for (const std::string& n : w.gets) e->get(n);
+  });
+  rate(false, "get", static_cast<double>(w.gets.size()), s);
+  rate(true, "get", static_cast<double>(w.gets.size()), s);
+  std::size_t n = 0;
+  s = timed([&] { n = e->scan(); });
+  if (n != w.names.size()) std::abort();
+  rate(false, "scan", static_cast<double>(n), s);
+  rate(true, "scan", static_cast<double>(n), s);
+  // Synced: a thousand of each change on the 100,000 persons.
+  constexpr std::size_t kSynced = 1000;
+  e->set_synced(true);
+  rate(true, "replace", kSynced, timed([&] {
+         for (std::size_t k = 0; k < kSynced; ++k) e->replace(index_of.at(w.replaces[k]));
+       }));
+  rate(true, "delete", kSynced, timed([&] {
+         for (std::size_t k = 0; k < kSynced; ++k) e->remove(w.deletes[k]);
+       }));
+  rate(true, "insert", kSynced, timed([&] {
+         for (std::size_t k = 0; k < kSynced; ++k) e->insert(index_of.at(w.deletes[k]));
+       }));
+  e->set_synced(false);
+  rate(false, "replace", static_cast<double>(w.replaces.size()), timed([&] {
+         for (const std::string& r : w.replaces) e->replace(index_of.at(r));
+       }));
+  rate(false, "delete", static_cast<double>(w.deletes.size()), timed([&] {
+         for (const std::string& d : w.deletes) e->remove(d);
+       }));
+  rate(false, "rebuild", kPersons, timed([&] { e->rebuild(); }));
+  e->set_synced(true);
+  rate(true, "rebuild", kPersons, timed([&] { e->rebuild(); }));
 }
 
 void print_table() {
-  const std::string a = engine_name(false);
-  const std::string b = engine_name(true);
-  std::printf("\n%-8s %14s %16s %14s %12s %12s\n", "phase", "velmo ops/s", "kept open ops/s",
-              "SQLite ops/s", "velmo/SQLite", "open cost");
-  for (const char* p : kPhases) {
-    auto& r = g_rates[p];
-    if (!r.count(a) || !r.count(b) || !r.count("SQLite")) continue;
-    // What opening and closing the data file adds to one operation, in microseconds.
-    const double open_cost = 1e6 / r[a] - 1e6 / r[b];
-    std::printf("%-8s %14.0f %16.0f %14.0f %12.2f %10.2f us\n", p, r[a], r[b], r["SQLite"],
-                r[a] / r["SQLite"], open_cost);
+  for (bool synced : {false, true}) {
+    std::printf("\n%s\n%-8s %14s %16s %14s %10s %10s\n",
+                synced ? "synced (velmo as shipped; SQLite synchronous=FULL)"
+                       : "unsynced (velmo Sync=0; SQLite synchronous=OFF)",
+                "phase", "velmo ops/s", "SQLite journal", "SQLite WAL", "vs journal", "vs WAL");
+    for (const char* p : kPhases) {
+      auto& r = g_rates[synced][p];
+      std::printf("%-8s %14.0f %16.0f %14.0f %9.2fx %9.2fx\n", p, r["velmo"], r["SQLite journal"],
+                  r["SQLite WAL"], r["velmo"] / r["SQLite journal"], r["velmo"] / r["SQLite WAL"]);
+    }
   }
   if (g_silent.shown)
     std::printf("(%d boxes shown; the last: %s)\n", g_silent.shown, g_silent.last.c_str());
@@ -446,10 +399,9 @@ void print_table() {
 int main(int argc, char** argv) {
   velmo::platform::set_message_sink(&g_silent);
   workload();
-  register_all();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  std::vector<std::string> only(argv + 1, argv + argc);
+  for (const char* e : kEngines)
+    if (only.empty() || std::find(only.begin(), only.end(), e) != only.end()) run(e);
   print_table();
   return 0;
 }

@@ -1,7 +1,9 @@
 // Builds the location database of the installation from the atlas rows.
 #include "tools/atlasdb/atlas_build.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "app/db/location_db.h"
 #include "app/db/location_record.h"
 #include "app/db/pick_list_build.h"
+#include "app/db/rollback_journal.h"
 #include "platform/progress.h"
 
 namespace velmo::atlasdb {
@@ -65,13 +68,16 @@ bool build_atlas(const AtlasSource& source, const std::string& name, const std::
       return false;
     }
   }
+  // The four files take their places together: a build that dies leaves the old set or the new.
+  std::vector<std::pair<std::string, std::string>> renames;
   for (const char* file :
-       {db::kLocationData, db::kLocationIndex, db::kLocationPickList, db::kLocationPickIndex}) {
-    fs::rename(work / file, fs::path(out_dir) / file, ec);
-    if (ec) {
-      error = (fs::path(out_dir) / file).string() + ": cannot be written (" + ec.message() + ")";
-      return false;
-    }
+       {db::kLocationData, db::kLocationIndex, db::kLocationPickList, db::kLocationPickIndex})
+    renames.emplace_back((work / file).string(), (fs::path(out_dir) / file).string());
+  db::RollbackJournal journal(
+      db::KEYED_DB::journal_path_for((fs::path(out_dir) / db::kLocationData).string()));
+  if (!journal.rename_all(renames)) {
+    error = out_dir + ": the location database cannot be written (" + std::strerror(errno) + ")";
+    return false;
   }
   fs::remove_all(work, ec);
   report.places = static_cast<int>(source.rows.size());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/db/db_io.h"
 #include "app/db/keyed_db.h"
 #include "app/db/pick_list.h"
 #include "platform/message_sink.h"
@@ -54,6 +55,7 @@ const std::string& folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Quiet quiet;
+  velmo::db::io::set_sync(false);  // a sync proves nothing here and costs the disk
   velmo::platform::set_message_sink(&quiet);
   if (size < 2) return 0;
   std::size_t n = data[0] | (data[1] << 8);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/db/db_io.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
@@ -93,4 +94,16 @@ void clear_boxes() {
   velmo::testing::recorded_messages().clear();
 }
 
+}  // namespace velmo::db::testing
+
+namespace velmo::db::testing {
+namespace {
+
+// The database tests run without syncing: a sync waits for the disk and shows nothing a test
+// can see; what a kill leaves is the same either way. Tests of the setting itself set it.
+struct Unsynced {
+  Unsynced() { io::set_sync(false); }
+} g_unsynced;
+
+}  // namespace
 }  // namespace velmo::db::testing

@@ -3,6 +3,7 @@
 #include "app/files/chart_file_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 
@@ -267,6 +268,23 @@ TEST(ChartFileList, RebuildRewritesAWrongStoredNameAndAddsNothingForIt) {
   EXPECT_EQ(h->entry.file_name, "NATAL3.OUT");
   EXPECT_EQ(h->entry.name, "copy");
   EXPECT_EQ(stored_count(list), 1) << "nothing added for NATAL3.OUT, NATAL2.CMT or NOTES.TXT";
+}
+
+// A link in the chart folder to a chart file elsewhere is neither listed nor written through.
+TEST(ChartFileList, RebuildFollowsNoLinkOutOfTheChartFolder) {
+  Folder user{testing::fresh_directory("ln_user")};
+  Folder charts{testing::fresh_directory("ln_charts")};
+  Folder outside{testing::fresh_directory("ln_outside")};
+  // Its header names another file, so that a rebuild that followed the link would rewrite it.
+  write_chart_file(outside, "NATAL5.OUT", entry("away", "NATAL9.OUT", 1, 5), HeaderKind::kReport);
+  const auto before = platform::read_file(outside.path("NATAL5.OUT"));
+  ASSERT_EQ(::symlink(outside.path("NATAL5.OUT").c_str(), charts.path("NATAL5.OUT").c_str()), 0);
+  write_chart_file(charts, "NATAL6.OUT", entry("here", "NATAL6.OUT", 1, 6), HeaderKind::kReport);
+  CHART_FILE_LIST list(user.dir, charts.dir);
+  platform::NullProgress progress;
+  ASSERT_TRUE(list.rebuild(progress));
+  EXPECT_EQ(stored_count(list), 1) << "only the folder's own file";
+  EXPECT_EQ(platform::read_file(outside.path("NATAL5.OUT")), before);
 }
 
 TEST(ChartFileList, RebuildAddsEveryGeneration) {

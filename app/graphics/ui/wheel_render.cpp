@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kScreenDpi = 96;
 constexpr int kPdfDpi = 300;
-constexpr int kMaxPixels = 16384;
 
 // Lays out and paints the view on one surface. A printer page takes the printing font size and
 // faces; the view's own are restored afterwards.
@@ -89,8 +88,8 @@ bool render_wheel(GraphicsView& view, const WheelRenderRequest& r, std::string* 
 
   switch (r.format) {
     case PictureFormat::kPng: {
-      const int w = std::clamp(r.width > 0 ? r.width : 1000, 1, kMaxPixels);
-      const int h = std::clamp(r.height > 0 ? r.height : 800, 1, kMaxPixels);
+      const int w = std::clamp(r.width > 0 ? r.width : 1000, 1, kMaxWheelPixels);
+      const int h = std::clamp(r.height > 0 ? r.height : 800, 1, kMaxWheelPixels);
       QImage image(w, h, QImage::Format_RGB32);
       if (image.isNull()) return fail("no memory for a picture of that size");
       image.fill(Qt::white);
@@ -106,8 +105,8 @@ bool render_wheel(GraphicsView& view, const WheelRenderRequest& r, std::string* 
       return true;
     }
     case PictureFormat::kSvg: {
-      const int w = std::clamp(r.width > 0 ? r.width : 1000, 1, kMaxPixels);
-      const int h = std::clamp(r.height > 0 ? r.height : 800, 1, kMaxPixels);
+      const int w = std::clamp(r.width > 0 ? r.width : 1000, 1, kMaxWheelPixels);
+      const int h = std::clamp(r.height > 0 ? r.height : 800, 1, kMaxWheelPixels);
       {
         QFile probe(QString::fromStdString(r.out_path));
         if (!probe.open(QIODevice::WriteOnly)) return fail("cannot write " + r.out_path);

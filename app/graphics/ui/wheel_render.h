@@ -15,6 +15,9 @@ enum class PictureFormat { kPng, kSvg, kPdf };
 // The format named by a file name's extension (case-insensitive); nullopt for others.
 std::optional<PictureFormat> picture_format_of(const std::string& path);
 
+// The largest width or height of a picture, in pixels.
+inline constexpr int kMaxWheelPixels = 16384;
+
 struct WheelRenderRequest {
   std::string out_path;
   PictureFormat format = PictureFormat::kPng;

@@ -1,0 +1,23 @@
+# The libFuzzer targets, one for every reader of outside bytes, each in the fuzz/ folder of the
+# subsystem whose reader it drives. Built with clang when VELMO_FUZZ is on (the "fuzz" preset);
+# scripts/fuzz.sh gathers their seed corpora from the sample's files and runs them.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "VELMO_FUZZ needs clang with libFuzzer (the \"fuzz\" preset)")
+endif()
+add_custom_target(velmo_fuzz_targets)
+function(velmo_add_fuzz name source)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE velmo_core -fsanitize=fuzzer)
+  add_dependencies(velmo_fuzz_targets ${name})
+endfunction()
+velmo_add_fuzz(fuzz_ini_file platform/fuzz/ini_file_fuzz.cpp)
+velmo_add_fuzz(fuzz_orbital_elements engine/fuzz/orbital_elements_fuzz.cpp)
+velmo_add_fuzz(fuzz_orb_file app/chart/fuzz/orb_file_fuzz.cpp)
+velmo_add_fuzz(fuzz_chart_request app/chart/fuzz/chart_request_fuzz.cpp)
+velmo_add_fuzz(fuzz_session_file app/shell/fuzz/session_file_fuzz.cpp)
+velmo_add_fuzz(fuzz_graphic_file app/graphics/fuzz/graphic_file_fuzz.cpp)
+velmo_add_fuzz(fuzz_report_file app/files/fuzz/report_file_fuzz.cpp)
+velmo_add_fuzz(fuzz_chart_file_list app/files/fuzz/chart_file_list_fuzz.cpp)
+velmo_add_fuzz(fuzz_text_library app/reports/fuzz/text_library_fuzz.cpp)
+velmo_add_fuzz(fuzz_keyed_db app/db/fuzz/keyed_db_fuzz.cpp)
