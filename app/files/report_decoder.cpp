@@ -51,9 +51,9 @@ class Decoder {
     sink_.paragraph(style_);
   }
 
-  void character(std::uint8_t c) {
+  void character(std::uint8_t c, bool from_escape = false) {
     begin();
-    if (keeps_escape(c)) {
+    if (keeps_escape(c) || (from_escape && options_.all_escapes)) {
       sink_.escaped(static_cast<char>(c), style_);
     } else {
       const char ch = static_cast<char>(c);
@@ -96,7 +96,7 @@ class Decoder {
         return;
       }
       const std::uint8_t x = body_[i_++];
-      character(options_.ansi_text ? x : platform::oem_to_ansi(x));
+      character(options_.ansi_text ? x : platform::oem_to_ansi(x), true);
     } else {
       character(b);
     }

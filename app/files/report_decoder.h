@@ -62,6 +62,9 @@ struct DecodeOptions {
   int scale = 1;           // reader units per character column of a layout
   bool ansi_text = false;  // "AnsiText": escaped characters are already ANSI
   bool warn_narrow = true; // a layout narrower than 20 shows "Tab Width Set to %d?"
+  // Every "~" x reaches escaped(), not only those that would read as markup: the converters
+  // write escaped characters apart from the text (and never wrap a line at an escaped blank).
+  bool all_escapes = false;
 };
 
 struct DecodeResult {
