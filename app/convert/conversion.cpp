@@ -42,6 +42,8 @@ std::optional<std::vector<std::uint8_t>> read_body(const std::string& path) {
 
 void report_output_error(const std::string& path, int error) {
   errno = error ? error : EIO;
+  // A file too large for its file system or quota is a full disk to the user.
+  if (errno == EFBIG || errno == EDQUOT) errno = ENOSPC;
   files::report_file_error(path);
 }
 
