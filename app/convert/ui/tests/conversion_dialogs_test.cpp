@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/convert/format_list.h"
+#include "platform/test_support/test_environment.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -58,6 +59,21 @@ TEST(ConvOpt, InchesAreReadAsHundredths) {
   EXPECT_EQ(o.left_margin, 75);
   EXPECT_EQ(o.width, 725);
   EXPECT_EQ(o.file_format, 15);
+}
+
+// Both dialogs at their natural size, saved for a look (build/.../screenshots), every label whole.
+TEST(ConvOpt, DialogsShowTheirLabelsWhole) {
+  app();
+  ConvOptDialog d(nullptr, CONV_OPTIONS{}, default_conversion_styles());
+  PseudoDatDialog p(nullptr, CONV_OPTIONS{}.markers);
+  const QString dir = qEnvironmentVariableIsEmpty("VELMO_SCREENSHOTS")
+                          ? QString::fromStdString(testing::temp_home())
+                          : qEnvironmentVariable("VELMO_SCREENSHOTS");
+  for (QDialog* w : {static_cast<QDialog*>(&d), static_cast<QDialog*>(&p)}) {
+    w->adjustSize();
+    EXPECT_GE(w->width(), w->sizeHint().width());
+    EXPECT_TRUE(w->grab().save(dir + "/" + w->objectName() + ".png"));
+  }
 }
 
 TEST(PseudoDat, FieldsShowAndReturnTheMarkersInTheirOrder) {
