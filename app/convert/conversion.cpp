@@ -123,6 +123,7 @@ ConversionStatus convert_files(const ConversionRun& run, platform::Progress& pro
     const int width = format->line_breaks ? run.options.width : kNoLineBreaksWidth;
     writer->set_width(width);
     writer->begin_document(run.options.left_margin, width, format->index, index);
+    writer->flush();
     bool output_failed = false;
     const files::DecodeResult r = writer->read_chunk(
         *body,
@@ -149,6 +150,7 @@ ConversionStatus convert_files(const ConversionRun& run, platform::Progress& pro
       writer->end_document();
     else
       writer->between_files();
+    writer->flush();
     if (out.failed()) {
       report_output_error(run.output, out.error());
       return ConversionStatus::kFailed;

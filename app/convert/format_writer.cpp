@@ -148,7 +148,9 @@ bool FormatWriter::write_chunk(const Chunk& chunk) {
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     const std::uint8_t b = at(i);
     switch (b) {
-      case kCodeEnd: return !out_.failed();
+      case kCodeEnd:
+        flush();
+        return !out_.failed();
       case kCodeSoftEnd:
         emit(wrap_end_);
         emit(margin_);
@@ -167,7 +169,7 @@ bool FormatWriter::write_chunk(const Chunk& chunk) {
         emit(markers_[kEndHead]);
         i += 4;
         break;
-      case kCodeBlank: text_byte(' '); break;
+      case kCodeBlank: text_run(" "); break;
       case kCodeLiteral: {
         const std::size_t n = at(i + 1);
         emit(std::string_view(chunk).substr(std::min(i + 2, chunk.size()), n));
@@ -178,9 +180,20 @@ bool FormatWriter::write_chunk(const Chunk& chunk) {
         put_char(at(i + 1));
         ++i;
         break;
-      default: text_byte(b);
+      default: {
+        // Text comes in runs up to the next layout code.
+        std::size_t end = i + 1;
+        while (end < chunk.size()) {
+          const std::uint8_t c = static_cast<std::uint8_t>(chunk[end]);
+          if (c <= kCodeLiteral || c == kCodeEscaped) break;
+          ++end;
+        }
+        text_run(std::string_view(chunk).substr(i, end - i));
+        i = end - 1;
+      }
     }
   }
+  flush();
   return !out_.failed();
 }
 

@@ -71,7 +71,12 @@ using Markers = std::array<std::string, 6>;
 class FormatWriter {
  public:
   FormatWriter(const WriterSetup& setup, Output& out);
-  virtual ~FormatWriter() = default;
+  virtual ~FormatWriter() { flush(); }
+  // Hands what the operations wrote to the output (they write into a buffer).
+  void flush() {
+    if (!pending_.empty()) out_.write(pending_);
+    pending_.clear();
+  }
 
   virtual void load_markers(const std::array<std::string, 6>& markers);
   void set_width(int width);
@@ -103,13 +108,10 @@ class FormatWriter {
   virtual void symbol(Chunk& chunk, int code);
 
  protected:
-  void emit(std::string_view bytes) { out_.write(bytes); }
-  void emit_byte(std::uint8_t b) {
-    const char c = static_cast<char>(b);
-    out_.write(std::string_view(&c, 1));
-  }
-  // A byte of report text (layout code "any other"); the RTF writer escapes some.
-  virtual void text_byte(std::uint8_t b) { emit_byte(b); }
+  void emit(std::string_view bytes) { pending_.append(bytes); }
+  void emit_byte(std::uint8_t b) { pending_.push_back(static_cast<char>(b)); }
+  // A run of report text (bytes that are no layout codes); the RTF writer escapes some.
+  virtual void text_run(std::string_view bytes) { emit(bytes); }
   // The set conversion of the plain formats: ANSI to OEM or OEM to ANSI as the sets differ.
   std::uint8_t set_conversion(std::uint8_t c) const;
   // The character as OEM (converted when the source is ANSI).
@@ -125,6 +127,7 @@ class FormatWriter {
 
   WriterSetup setup_;
   Output& out_;
+  std::string pending_;
   Markers markers_;
   std::string line_end_ = "\n";
   std::string wrap_end_ = "\n";

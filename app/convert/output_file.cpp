@@ -17,9 +17,16 @@ void translate(std::string_view bytes, bool text, std::string& out) {
     out.append(bytes);
     return;
   }
-  for (char c : bytes) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
+  out.reserve(out.size() + bytes.size() + bytes.size() / 16);
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos) {
+      out.append(bytes);
+      return;
+    }
+    out.append(bytes.substr(0, lf));
+    out += "\r\n";
+    bytes.remove_prefix(lf + 1);
   }
 }
 
@@ -59,8 +66,9 @@ bool OutputFile::create(const std::string& path, bool text_mode) {
 
 void OutputFile::write(std::string_view bytes) {
   if (!file_ || failed_) return;
-  std::string out;
-  translate(bytes, text_, out);
+  std::string translated;
+  if (text_) translate(bytes, true, translated);
+  const std::string_view out = text_ ? std::string_view(translated) : bytes;
   if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file_) != out.size()) {
     failed_ = true;
     error_ = errno ? errno : EIO;

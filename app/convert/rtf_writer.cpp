@@ -34,12 +34,14 @@ void RtfWriter::put_char(std::uint8_t c) {
   emit(buf);
 }
 
-void RtfWriter::text_byte(std::uint8_t b) {
-  if (b == '\\' || b == '{' || b == '}') {
-    const char esc[2] = {'\\', static_cast<char>(b)};
-    emit(std::string_view(esc, 2));
-  } else {
-    emit_byte(b);
+void RtfWriter::text_run(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t special = bytes.find_first_of("\\{}");
+    emit(bytes.substr(0, special));
+    if (special == std::string_view::npos) return;
+    emit_byte('\\');
+    emit_byte(static_cast<std::uint8_t>(bytes[special]));
+    bytes.remove_prefix(special + 1);
   }
 }
 

@@ -20,7 +20,7 @@ class RtfWriter : public FormatWriter {
   void set_styles(const ConversionStyles& styles) override { styles_ = styles; }
 
  protected:
-  void text_byte(std::uint8_t b) override;
+  void text_run(std::string_view bytes) override;
 
  private:
   // Font and colour numbers; returns the font table entries (number, style).

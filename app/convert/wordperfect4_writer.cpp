@@ -43,6 +43,7 @@ void WordPerfect4Writer::begin_document(int left_margin, int, int, int) {
 }
 
 void WordPerfect4Writer::end_document() {
+  flush();
   const long p = out_.position();
   emit(std::string(static_cast<std::size_t>(p % 16), '\0'));
 }
