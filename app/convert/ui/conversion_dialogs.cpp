@@ -198,7 +198,7 @@ bool edit_conversion_styles(QWidget* parent, ConversionStyles& styles) {
 std::optional<std::string> choose_output_file(QWidget* parent, const QString& default_name) {
   const QString name = QFileDialog::getSaveFileName(
       parent, QStringLiteral("Save Velmo File As."), default_name,
-      QStringLiteral("Document Files (*.DOC *.doc);;Text Files (*.TXT *.txt);;All Files (*)"));
+      QStringLiteral("Document Files (*.DOC);;Text Files (*.TXT);;All Files (*.*)"));
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }
