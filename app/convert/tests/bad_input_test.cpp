@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/convert/conversion.h"
 #include "app/files/chart_file.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
@@ -115,6 +116,24 @@ TEST_F(BadInput, MissingStyleAndDefaultsFilesAreNoError) {
     EXPECT_EQ(r.status, 0) << format << r.err;
     EXPECT_TRUE(platform::file_exists(out)) << format;
   }
+}
+
+TEST_F(BadInput, CancelLeavesNoDocument) {
+  std::string text;
+  while (text.size() < 200000) text += "A paragraph of the report that goes on for a while.\n";
+  const std::string big = platform::join_path(dir_, "BIG.OUT");
+  ASSERT_TRUE(platform::write_file_atomic(big, text));
+  ConversionRun run;
+  run.inputs = {big, big};
+  run.output = platform::join_path(dir_, "cancelled.txt");
+  platform::CancelAfter progress(3);
+  EXPECT_EQ(convert_files(run, progress), ConversionStatus::kCancelled);
+  EXPECT_EQ(progress.last_message, " Converting File ");
+  EXPECT_FALSE(platform::file_exists(run.output));
+  EXPECT_TRUE(leftovers().empty());
+  platform::NullProgress go_on;
+  EXPECT_EQ(convert_files(run, go_on), ConversionStatus::kDone);
+  EXPECT_TRUE(platform::file_exists(run.output));
 }
 
 }  // namespace

@@ -315,6 +315,44 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
             "");
 }
 
+// Every code page 437 character above ASCII reaches WordPerfect 5.x as a character that libwpd
+// reads back as the same one (the no-break blank as a blank).
+TEST_F(Readers, WordPerfectCharactersReadBackAsCodePage437) {
+  if (!have("wpd2text")) {
+    std::printf("wpd2text is not installed: the WordPerfect character table is not read back\n");
+    return;
+  }
+  std::string body;
+  for (int c = 128; c < 256; ++c) body += "~" + std::string(1, static_cast<char>(c)) + "\n";
+  const std::string in = platform::join_path(dir_, "CHARS.OUT");
+  const std::string wp = platform::join_path(dir_, "chars.wp5");
+  ASSERT_TRUE(platform::write_file_atomic(in, body));
+  ASSERT_EQ(velmo("convert " + in + " --out " + wp + " --format wordperfect5").status, 0);
+  CommandRun r = shell("wpd2text " + wp, dir_);
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= r.out.size()) {
+    const std::size_t end = std::min(r.out.find('\n', start), r.out.size());
+    lines.push_back(r.out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_GE(lines.size(), 128u);
+  for (int c = 128; c < 256; ++c) {
+    const char32_t u = c == 255 ? U' ' : platform::oem_code_point(static_cast<unsigned char>(c));
+    std::string utf8;
+    if (u < 0x800) {
+      utf8 += static_cast<char>(u < 0x80 ? u : 0xC0 | (u >> 6));
+      if (u >= 0x80) utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (u >> 12));
+      utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    EXPECT_EQ(lines[static_cast<std::size_t>(c - 128)], utf8) << "code " << c;
+  }
+}
+
 TEST_F(Readers, PdfWithoutThePrintSupportSaysSo) {
   const std::string path = platform::join_path(dir_, "report.pdf");
   CommandRun r = velmo("convert " + report_ + " --out " + path + " --format pdf");
