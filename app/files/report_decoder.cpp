@@ -50,7 +50,7 @@ class Decoder {
     sink_.paragraph(style_);
   }
 
-  void character(std::uint8_t c) {
+  void character(std::uint8_t c, bool from_escape = false) {
     begin();
     const char ch = static_cast<char>(c);
     sink_.text(std::string_view(&ch, 1), style_);
