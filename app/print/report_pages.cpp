@@ -106,7 +106,9 @@ PageSetup make_page_setup(graphics::Surface& surface, const REPORT_STYLES& style
   s.line_height = std::max(regular.height + regular.external_leading, 1);
   s.head_line_height = std::max(head.height + head.external_leading, s.line_height);
   s.columns = std::max((s.printable_width - 3 * s.average_width) / (s.average_width + 3), 62);
-  s.column_unit = std::max(s.printable_width / 64 - 1, s.average_width);
+  // A column layout is spread over `columns`, each average width + 3 wide, so that its last
+  // column still ends inside the printable width.
+  s.column_unit = s.average_width + 3;
   return s;
 }
 
@@ -127,6 +129,10 @@ std::vector<ReportPage> lay_out_pages(const std::vector<PrintBlock>& blocks,
   };
   new_page();
 
+  // Every block laid out first: a heading (a block of one line) goes to the next page with the
+  // block after it rather than stay alone at the foot of a page.
+  std::vector<std::vector<files::LayoutLine>> laid;
+  std::vector<int> heights;
   for (const PrintBlock& block : blocks) {
     std::vector<files::LayoutLine> lines = files::layout_atoms(
         block.atoms, block.style, setup.printable_width, setup.column_unit, char_width);
@@ -136,7 +142,19 @@ std::vector<ReportPage> lay_out_pages(const std::vector<PrintBlock>& blocks,
       lines.pop_back();
     int height = 0;
     for (const auto& line : lines) height += line_height_of(setup, line);
-    if (y + height > bottom && !pages.back().lines.empty()) new_page();
+    laid.push_back(std::move(lines));
+    heights.push_back(height);
+  }
+  const int page_body = setup.printable_height - 4 * setup.line_height;
+  for (std::size_t b = 0; b < laid.size(); ++b) {
+    auto& lines = laid[b];
+    const int height = heights[b];
+    int needed = height;
+    const auto filled = std::count_if(lines.begin(), lines.end(),
+                                      [](const files::LayoutLine& l) { return !l.runs.empty(); });
+    if (filled == 1 && b + 1 < laid.size() && heights[b + 1] + height <= page_body)
+      needed += heights[b + 1];
+    if (y + needed > bottom && !pages.back().lines.empty()) new_page();
     for (auto& line : lines) {
       const int h = line_height_of(setup, line);
       if (y + h > bottom && !pages.back().lines.empty()) new_page();

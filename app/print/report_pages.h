@@ -30,7 +30,7 @@ struct PageSetup {
   int line_height = 0;                           // regular height + external leading
   int head_line_height = 0;                      // the same for the headline font
   int columns = 62;       // the reader's line width for column layouts
-  int column_unit = 0;    // device units per column of a layout ("|" positions)
+  int column_unit = 0;    // device units per column of a layout: average width + 3
   bool draw_lines = true;  // the printer can draw the rule under the header
 };
 

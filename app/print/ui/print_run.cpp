@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QDir>
+#include <QFontDatabase>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -120,6 +121,24 @@ void paint_wheel_page(graphics::GraphicsView& view, graphics::Surface& surface) 
   graphics::drop_cached_style();
 }
 
+// A roman face the system lacks ("Times New Roman" on most Linux systems) prints in an
+// installed serif face rather than the sans face the wheel falls back to.
+void substitute_missing_faces(REPORT_STYLES& styles) {
+  const QStringList families = QFontDatabase::families();
+  auto installed = [&](const QString& f) { return families.contains(f, Qt::CaseInsensitive); };
+  QString serif;
+  for (const char* f : {"Liberation Serif", "DejaVu Serif", "Noto Serif", "FreeSerif"})
+    if (installed(QString::fromLatin1(f))) {
+      serif = QString::fromLatin1(f);
+      break;
+    }
+  for (ReportStyle& s : styles) {
+    const QString face = QString::fromStdString(s.font.face);
+    if (installed(face) || serif.isEmpty()) continue;
+    if ((s.font.pitch_family & 0xF0) == 0x10) s.font.face = serif.toStdString();
+  }
+}
+
 struct Group {
   std::vector<Item*> items;
   std::string queue;  // empty for the PDF file
@@ -163,6 +182,7 @@ bool draw_group(const Group& g, const PrintRequest& request, const PRINT_OPTIONS
   target.request_ = &request;
   REPORT_STYLES styles = make_default_styles(kPrintDpi, false);
   read_styles(kReportPrintSection, styles);
+  substitute_missing_faces(styles);
   const MARGINS margins = read_margins(kReportPageSection);
   const bool ansi = files::ansi_text_setting();
   PrintProgress progress;
