@@ -226,6 +226,9 @@ void paint_report_page(graphics::Surface& surface, const PageSetup& setup,
   }
   int current = -1;
   for (const PrintedLine& line : page.lines) {
+    // A run that follows the one before it without a column move starts where that run's text
+    // really ended: the widths of single characters add up to a little more than a kerned run.
+    int layout_end = -1, drawn_end = -1;
     for (const auto& run : line.runs) {
       const int style = style_for_state(run.style);
       if (style != current) {
@@ -233,11 +236,15 @@ void paint_report_page(graphics::Surface& surface, const PageSetup& setup,
         surface.set_text_colour(setup.colours[static_cast<std::size_t>(style)]);
         current = style;
       }
-      // The run's text goes out at its baseline-aligned top, like every line of the page.
+      const int x = run.x == layout_end ? drawn_end : run.x;
+      // Lines taller than the regular line (a headline in them) put the other runs on its
+      // baseline.
       const int dy = line.height > setup.line_height && style != kHeadlineStyle
                          ? line.height - setup.line_height
                          : 0;
-      surface.text_out(run.x, line.y + dy, run.text);
+      surface.text_out(x, line.y + dy, run.text);
+      layout_end = run.x + run_width(setup, run);
+      drawn_end = x + surface.text_extent(run.text).cx;
     }
   }
 }
