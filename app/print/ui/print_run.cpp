@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QDir>
 #include <QFontDatabase>
 #include <QTemporaryFile>
@@ -27,6 +28,7 @@
 #include "app/graphics/ui/wheel_render.h"
 #include "app/print/report_print_job.h"
 #include "app/print/ui/cups_queue.h"
+#include "app/print/ui/print_preview.h"
 #include "platform/paths.h"
 
 namespace velmo::print::ui {
@@ -82,7 +84,7 @@ std::vector<std::pair<std::string, std::string>> job_options(const PRINTER_SETTI
 
 class PdfPageTarget : public PageTarget {
  public:
-  PdfPageTarget(QPdfWriter& writer, QPainter& painter, int colours)
+  PdfPageTarget(QPagedPaintDevice& writer, QPainter& painter, int colours)
       : writer_(writer),
         surface_(painter, {graphics::SurfaceKind::kPrinter, colours, kPrintDpi, kPrintDpi,
                            writer.width(), writer.height(), false}) {}
@@ -98,7 +100,7 @@ class PdfPageTarget : public PageTarget {
   std::string file_;
 
  private:
-  QPdfWriter& writer_;
+  QPagedPaintDevice& writer_;
   graphics::ui::QtSurface surface_;
 };
 
@@ -161,6 +163,9 @@ std::string job_title(const Item& item) {
   return name + ", " + e->comments;
 }
 
+bool draw_pages(QPagedPaintDevice& writer, const Group& g, const PrintRequest& request,
+                const PRINT_OPTIONS& options, const std::string& out, PrintOutcome& outcome);
+
 // Draws the group's pages into `out`; false with `error` (the caller removes the file).
 bool draw_group(const Group& g, const PrintRequest& request, const PRINT_OPTIONS& options,
                 const std::string& out, PrintOutcome& outcome) {
@@ -172,6 +177,12 @@ bool draw_group(const Group& g, const PrintRequest& request, const PRINT_OPTIONS
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   writer.setCreator(QStringLiteral("VELMO"));
   writer.setTitle(graphics::ui::ansi_to_qstring(job_title(*g.items.front())));
+  return draw_pages(writer, g, request, options, out, outcome);
+}
+
+// Draws the group's pages on a paged device of kPrintDpi (a PDF file or a preview's printer).
+bool draw_pages(QPagedPaintDevice& writer, const Group& g, const PrintRequest& request,
+                const PRINT_OPTIONS& options, const std::string& out, PrintOutcome& outcome) {
   QPainter painter;
   if (!painter.begin(&writer)) {
     outcome.error = "cannot write " + out;
@@ -271,6 +282,26 @@ std::string queue_for(const PrintRequest& request, const PRINTER_SETTINGS& setti
 }
 
 }  // namespace
+
+bool preview_pages(QPrinter& printer, const PrintRequest& request, std::string* error) {
+  PrintOutcome outcome;
+  std::vector<Item> items;
+  if (!load_items(request, items, outcome.error)) {
+    if (error) *error = outcome.error;
+    return false;
+  }
+  Group g;
+  g.settings = load_printer_settings(kReportPrintSection);
+  for (auto& it : items) g.items.push_back(&it);
+  if (g.items.empty()) return false;
+  PRINT_OPTIONS options = accepted_print_options(request.options ? *request.options
+                                                                 : read_print_options());
+  printer.setResolution(kPrintDpi);
+  printer.setFullPage(true);
+  const bool ok = draw_pages(printer, g, request, options, "the preview", outcome);
+  if (!ok && error) *error = outcome.error;
+  return ok;
+}
 
 bool is_graphic_chart_file(const std::string& path) {
   std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();

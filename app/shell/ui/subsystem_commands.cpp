@@ -3,11 +3,17 @@
 // Commands nobody binds answer that they are not available yet.
 #include "app/shell/ui/subsystem_commands.h"
 
+#ifdef VELMO_HAVE_PRINT
+#include "app/print/ui/print_commands.h"
+#endif
 #include "app/shell/ui/main_frame.h"
 
 namespace velmo::shell::ui {
 
 void bind_subsystem_commands(MainFrame& frame) {
+#ifdef VELMO_HAVE_PRINT
+  print::ui::bind_print_commands(frame);
+#endif
   (void)frame;
 }
 
