@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/print/ui/cups_queue.h"
+#include "app/print/ui/wheel_print_options.h"
 #include "platform/message_sink.h"
 
 namespace velmo::print::ui {
@@ -391,6 +392,8 @@ void PrinterSetupDialog::options() {
   if (for_reports_) {
     PrintOptionsDialog dialog(read_print_options(), help_, this);
     if (dialog.exec() == QDialog::Accepted) write_print_options(dialog.options());
+  } else {
+    run_wheel_print_options(settings_.colour == 1 ? 2 : 1 << 24, this);
   }
 }
 

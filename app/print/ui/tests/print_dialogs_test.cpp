@@ -1,6 +1,7 @@
 // The printing dialogs on the offscreen platform: the page setup's fields, the print options'
 // range, the printer setup without a selection, the report styles and the abort dialog.
 #include "app/print/ui/print_dialogs.h"
+#include "app/print/ui/wheel_print_options.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,21 @@ TEST_F(PrintDialogs, CancelInTheAbortDialogIsRememberedUntilTheJobEnds) {
   dialog.reject();
   EXPECT_TRUE(dialog.cancelled());
   EXPECT_TRUE(dialog.isVisible()) << "the job closes it after the page";
+}
+
+TEST_F(PrintDialogs, TheWheelsPrintingOptionsChangeOnlyTheirBitsAndTheirFactor) {
+  WheelPrintOptionsDialog dialog(0x0016 | 0x2000, 100, 1 << 24);
+  ASSERT_NE(dialog.box(103), nullptr);
+  EXPECT_TRUE(dialog.box(103)->isChecked());
+  EXPECT_TRUE(dialog.box(121)->isChecked());
+  dialog.box(103)->setChecked(false);  // "Show House Cusp &Numbers."
+  dialog.box(101)->setChecked(true);   // "Show &Sign Names."
+  dialog.accept();
+  std::uint16_t mode = 0;
+  std::int16_t factor = 0;
+  dialog.values(mode, factor);
+  EXPECT_EQ(mode, 0x0012 | 0x2000 | 0x0001);
+  EXPECT_EQ(factor, 100);
 }
 
 }  // namespace
