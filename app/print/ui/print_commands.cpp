@@ -6,6 +6,10 @@
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
 
 #include "app/files/file_list_entry.h"
 #include "app/print/print_settings.h"
@@ -60,20 +64,43 @@ std::optional<PRINT_OPTIONS> ask_print_options(MainFrame& frame) {
   return dialog.options();
 }
 
-void print_text(MainFrame& frame, const std::string& path, const files::FILE_LIST_ENTRY* entry) {
-  const auto options = ask_print_options(frame);
-  if (!options) return;
+// The files the frame hands over while it goes through the checked entries of a list: they are
+// printed together, in one run with one print options dialog, once the frame is back in the event
+// loop.
+struct PendingRun {
+  std::vector<std::string> files;
+  std::vector<files::FILE_LIST_ENTRY> entries;
+  bool any_report = false;
+};
+
+PendingRun& pending() {
+  static PendingRun run;
+  return run;
+}
+
+void run_pending(MainFrame& frame) {
+  PendingRun run = std::move(pending());
+  pending() = PendingRun{};
+  if (run.files.empty()) return;
   PrintRequest request;
-  request.files = {path};
-  if (entry) request.entries = {*entry};
-  request.options = options;
+  if (run.any_report) {
+    const auto options = ask_print_options(frame);
+    if (!options) return;
+    request.options = options;
+  }
+  request.files = std::move(run.files);
+  request.entries = std::move(run.entries);
   run_with_abort_dialog(frame, std::move(request));
 }
 
-void print_graphic(MainFrame& frame, const std::string& path, const files::FILE_LIST_ENTRY*) {
-  PrintRequest request;
-  request.files = {path};
-  run_with_abort_dialog(frame, std::move(request));
+void queue_file(MainFrame& frame, const std::string& path, const files::FILE_LIST_ENTRY* entry,
+                bool report) {
+  PendingRun& run = pending();
+  if (run.files.empty())
+    QTimer::singleShot(0, &frame, [&frame] { run_pending(frame); });
+  run.files.push_back(path);
+  run.entries.push_back(entry ? *entry : files::FILE_LIST_ENTRY{});
+  run.any_report = run.any_report || report;
 }
 
 void page_setup(MainFrame& frame, const char* section) {
@@ -126,11 +153,11 @@ void bind_print_commands(MainFrame& frame) {
   c.bind(kCmdPrintSetupText, [&frame] { printer_setup(frame, true); });
   frame.file_actions().print_text = [&frame](const std::string& path,
                                              const files::FILE_LIST_ENTRY* e) {
-    print_text(frame, path, e);
+    queue_file(frame, path, e, true);
   };
   frame.file_actions().print_graphic = [&frame](const std::string& path,
                                                 const files::FILE_LIST_ENTRY* e) {
-    print_graphic(frame, path, e);
+    queue_file(frame, path, e, false);
   };
   // Print Preview follows Print in the File menu.
   if (QAction* print = c.action(kCmdPrint)) {

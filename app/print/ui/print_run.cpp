@@ -298,6 +298,9 @@ bool preview_pages(QPrinter& printer, const PrintRequest& request, std::string* 
                                                                  : read_print_options());
   printer.setResolution(kPrintDpi);
   printer.setFullPage(true);
+  printer.setPageSize(page_size_of(g.settings.paper_size));
+  printer.setPageOrientation(g.settings.orientation == 2 ? QPageLayout::Landscape
+                                                         : QPageLayout::Portrait);
   const bool ok = draw_pages(printer, g, request, options, "the preview", outcome);
   if (!ok && error) *error = outcome.error;
   return ok;
