@@ -42,6 +42,7 @@ struct FontSpec {
   int width = 0;
   int weight = 400;
   int escapement = 0;
+  bool italic = false;  // report styles; the wheel never asks for it
   bool operator==(const FontSpec&) const = default;
 };
 

@@ -111,6 +111,7 @@ bool QtSurface::select_font(const FontSpec& wanted) {
   const double ratio = cell_per_em(family, painter_.device());
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::max(wanted.height, 0) / ratio))));
   f.setWeight(wanted.weight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setItalic(wanted.italic);
   // The glyph codes must come from the glyph font itself, never from a fallback font; data texts
   // may borrow characters their face lacks.
   const bool glyph_face = family.compare(QLatin1String("VlmGlyphs"), Qt::CaseInsensitive) == 0;

@@ -4,11 +4,17 @@
 #include "app/shell/ui/subsystem_commands.h"
 
 #include "app/convert/ui/convert_commands.h"
+#ifdef VELMO_HAVE_PRINT
+#include "app/print/ui/print_commands.h"
+#endif
 #include "app/shell/ui/main_frame.h"
 
 namespace velmo::shell::ui {
 
 void bind_subsystem_commands(MainFrame& frame) {
+#ifdef VELMO_HAVE_PRINT
+  print::ui::bind_print_commands(frame);
+#endif
   (void)frame;
   convert::ui::bind_convert_commands(frame);
 }

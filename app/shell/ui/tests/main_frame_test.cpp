@@ -313,6 +313,8 @@ TEST_F(MainFrameTest, AnUnknownSwitchIsReportedAndNothingElseHappens) {
 
 TEST_F(MainFrameTest, SwitchesWhoseTargetsAreNotBuiltSayTheyAreNotAvailable) {
   open_lists(1);
+  // Printing is built; a frame without its hook stands for a target that is not.
+  frame_->file_actions().print_graphic = nullptr;
   frame_->process_arguments(
       {"-pg", QString::fromStdString(platform::join_path(dir_, "NATAL0.GRA"))});
   ASSERT_EQ(boxes().size(), 1u);
