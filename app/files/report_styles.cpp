@@ -77,7 +77,8 @@ std::string colour_key_text(const ReportColour& c) {
 
 bool parse_colour_key(std::string_view text, ReportColour& c) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text.remove_prefix(2);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   unsigned long v = 0;
   if (text.empty()) return false;

@@ -25,8 +25,8 @@ struct ReportFont {
   std::uint8_t clip_precision = 0;
   std::uint8_t quality = 0;
   std::uint8_t pitch_and_family = 0;
-  std::string face;            // at most kMostFaceBytes bytes
-  std::int16_t further = 0;    // kept as read, written back
+  std::string face;          // at most kMostFaceBytes bytes
+  std::int16_t further = 0;  // kept as read, written back
   bool operator==(const ReportFont&) const = default;
 };
 
@@ -41,7 +41,12 @@ struct ReportStyle {
   bool operator==(const ReportStyle&) const = default;
 };
 
-enum ReportStyleIndex : int { kRegularStyle = 0, kBoldStyle = 1, kHeadlineStyle = 2, kItalicStyle = 3 };
+enum ReportStyleIndex : int {
+  kRegularStyle = 0,
+  kBoldStyle = 1,
+  kHeadlineStyle = 2,
+  kItalicStyle = 3
+};
 
 struct REPORT_STYLES {
   std::array<ReportStyle, 4> styles;

@@ -10,9 +10,13 @@ QFont qfont_of(const ReportFont& font) {
   QFont f(QString::fromLatin1(font.face.c_str()));
   // Roman faces fall back to a serif family, swiss ones to a sans family.
   const int family = font.pitch_and_family & 0xF0;
-  f.setStyleHint(family == 0x10 ? QFont::Serif : family == 0x20 ? QFont::SansSerif : QFont::AnyStyle);
-  f.setPixelSize(std::max(4, std::abs(static_cast<int>(font.height)) ? std::abs(static_cast<int>(font.height)) : 16));
-  f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight ? static_cast<int>(font.weight) : 400, 100, 900)));
+  f.setStyleHint(family == 0x10   ? QFont::Serif
+                 : family == 0x20 ? QFont::SansSerif
+                                  : QFont::AnyStyle);
+  f.setPixelSize(std::max(
+      4, std::abs(static_cast<int>(font.height)) ? std::abs(static_cast<int>(font.height)) : 16));
+  f.setWeight(static_cast<QFont::Weight>(
+      std::clamp(font.weight ? static_cast<int>(font.weight) : 400, 100, 900)));
   f.setItalic(font.italic != 0);
   f.setUnderline(font.underline != 0);
   f.setStrikeOut(font.strikeout != 0);

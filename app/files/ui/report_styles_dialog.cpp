@@ -50,8 +50,8 @@ ReportStylesDialog::ReportStylesDialog(QWidget* parent, const REPORT_STYLES& sty
     grid->addWidget(button, i, 0);
     grid->addWidget(previews_[i], i, 1);
   }
-  auto* buttons =
-      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [] {
@@ -81,7 +81,8 @@ void ReportStylesDialog::press(int control) {
   const std::optional<QFont> font = choose_font(qfont_of(s.font));
   if (!font) return;
   s.font = report_font_of(*font, s.font, dpi_y_);
-  if (const std::optional<QColor> c = choose_colour(QColor(s.colour.red, s.colour.green, s.colour.blue)))
+  if (const std::optional<QColor> c =
+          choose_colour(QColor(s.colour.red, s.colour.green, s.colour.blue)))
     s.colour = {static_cast<std::uint8_t>(c->red()), static_cast<std::uint8_t>(c->green()),
                 static_cast<std::uint8_t>(c->blue())};
   show_previews();
@@ -89,7 +90,8 @@ void ReportStylesDialog::press(int control) {
 
 bool run_report_styles_dialog(QWidget* parent, REPORT_STYLES& styles) {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  ReportStylesDialog dialog(parent, styles, screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96);
+  ReportStylesDialog dialog(parent, styles,
+                            screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96);
   if (dialog.exec() != QDialog::Accepted) return false;
   styles = dialog.styles();
   return true;

@@ -119,8 +119,9 @@ int TextViewer::char_width(std::uint8_t state, unsigned char c) const {
 void TextViewer::reflow() {
   // Keep the paragraph at the top in view across a reflow.
   const int top = top_line();
-  const std::size_t top_paragraph =
-      top >= 0 && top < static_cast<int>(lines_.size()) ? lines_[static_cast<std::size_t>(top)].paragraph : 0;
+  const std::size_t top_paragraph = top >= 0 && top < static_cast<int>(lines_.size())
+                                        ? lines_[static_cast<std::size_t>(top)].paragraph
+                                        : 0;
   const int client = viewport()->width();
   const QFontMetrics regular(fonts_[kRegularStyle]);
   column_unit_ = viewer_column_unit(client, regular.averageCharWidth());
@@ -128,8 +129,8 @@ void TextViewer::reflow() {
   lines_.clear();
   const CharWidth width = [this](std::uint8_t s, unsigned char c) { return char_width(s, c); };
   for (std::size_t p = 0; p < store_.paragraph_count(); ++p) {
-    for (LayoutLine& line : layout_paragraph(store_.paragraph(p), store_.style_at(p),
-                                             layout_width_, column_unit_, width, kViewerMostLines))
+    for (LayoutLine& line : layout_paragraph(store_.paragraph(p), store_.style_at(p), layout_width_,
+                                             column_unit_, width, kViewerMostLines))
       lines_.push_back({p, std::move(line)});
   }
   anchor_ = caret_ = {};
@@ -151,7 +152,9 @@ void TextViewer::update_scroll_bar() {
   bar->setPageStep(std::max(1, visible));
 }
 
-int TextViewer::top_line() const { return verticalScrollBar()->value(); }
+int TextViewer::top_line() const {
+  return verticalScrollBar()->value();
+}
 
 int TextViewer::visible_lines() const {
   return std::max(1, viewport()->height() / std::max(1, line_height_));
@@ -183,11 +186,19 @@ bool TextViewer::scroll_lines(int delta) {
   return true;
 }
 
-bool TextViewer::scroll_pages(int delta) { return scroll_lines(delta * visible_lines()); }
-void TextViewer::scroll_home() { verticalScrollBar()->setValue(0); }
-void TextViewer::scroll_end() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
+bool TextViewer::scroll_pages(int delta) {
+  return scroll_lines(delta * visible_lines());
+}
+void TextViewer::scroll_home() {
+  verticalScrollBar()->setValue(0);
+}
+void TextViewer::scroll_end() {
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
 
-void TextViewer::scrollContentsBy(int, int) { viewport()->update(); }
+void TextViewer::scrollContentsBy(int, int) {
+  viewport()->update();
+}
 
 void TextViewer::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
@@ -239,7 +250,8 @@ void TextViewer::paintEvent(QPaintEvent*) {
     if (from < to && i >= from.line && i <= to.line) {
       const int x1 = i == from.line ? x_of(i, from.column) : kMargin;
       const int x2 = i == to.line ? x_of(i, to.column) : viewport()->width();
-      p.fillRect(QRect(x1, y, x2 - x1, line_height_), palette().color(QPalette::Highlight).lighter(160));
+      p.fillRect(QRect(x1, y, x2 - x1, line_height_),
+                 palette().color(QPalette::Highlight).lighter(160));
     }
     const QFontMetrics regular(fonts_[kRegularStyle]);
     const int baseline = y + regular.ascent();
@@ -256,19 +268,32 @@ void TextViewer::paintEvent(QPaintEvent*) {
 void TextViewer::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
-    case Qt::Key_Up: scroll_lines(-1); return;
-    case Qt::Key_Down: scroll_lines(1); return;
-    case Qt::Key_PageUp: scroll_pages(-1); return;
-    case Qt::Key_PageDown: scroll_pages(1); return;
-    case Qt::Key_Home: scroll_home(); return;
-    case Qt::Key_End: scroll_end(); return;
+    case Qt::Key_Up:
+      scroll_lines(-1);
+      return;
+    case Qt::Key_Down:
+      scroll_lines(1);
+      return;
+    case Qt::Key_PageUp:
+      scroll_pages(-1);
+      return;
+    case Qt::Key_PageDown:
+      scroll_pages(1);
+      return;
+    case Qt::Key_Home:
+      scroll_home();
+      return;
+    case Qt::Key_End:
+      scroll_end();
+      return;
     case Qt::Key_F1:
       if (auto* f = shell::ui::main_frame()) f->show_help(kHelpContext);
       return;
     case Qt::Key_F3:
       if (!last_find_.isEmpty() && !find_next(last_find_)) QApplication::beep();
       return;
-    default: break;
+    default:
+      break;
   }
   if (ctrl && event->key() == Qt::Key_F) return ask_find();
   if (ctrl && event->key() == Qt::Key_A) return select_all();
@@ -295,9 +320,10 @@ void TextViewer::mouseMoveEvent(QMouseEvent* event) {
 
 void TextViewer::select_all() {
   anchor_ = {};
-  caret_ = lines_.empty() ? TextPos{}
-                          : TextPos{static_cast<int>(lines_.size()) - 1,
-                                    static_cast<int>(line_text(static_cast<int>(lines_.size()) - 1).size())};
+  caret_ = lines_.empty()
+               ? TextPos{}
+               : TextPos{static_cast<int>(lines_.size()) - 1,
+                         static_cast<int>(line_text(static_cast<int>(lines_.size()) - 1).size())};
   viewport()->update();
 }
 
@@ -344,8 +370,9 @@ bool TextViewer::find_next(const QString& word) {
 
 void TextViewer::ask_find() {
   bool ok = false;
-  const QString word = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find &what:"),
-                                             QLineEdit::Normal, last_find_, &ok);
+  const QString word =
+      QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find &what:"),
+                            QLineEdit::Normal, last_find_, &ok);
   if (ok && !word.isEmpty() && !find_next(word)) QApplication::beep();
 }
 
@@ -371,8 +398,8 @@ bool TextViewer::handle_command(int id) {
 TextViewer* view_text_file(shell::ui::MainFrame& frame, std::string path,
                            const FILE_LIST_ENTRY* entry) {
   if (path.empty()) {
-    const QString chosen = QFileDialog::getOpenFileName(&frame, QStringLiteral("File to View"), QString(),
-                                                        QStringLiteral("*.out *.OUT"));
+    const QString chosen = QFileDialog::getOpenFileName(&frame, QStringLiteral("File to View"),
+                                                        QString(), QStringLiteral("*.out *.OUT"));
     if (chosen.isEmpty()) return nullptr;
     path = chosen.toStdString();
   }

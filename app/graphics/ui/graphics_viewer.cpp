@@ -30,12 +30,23 @@ namespace velmo::graphics::ui {
 namespace {
 
 // The "GRAPH" menu: the drawing toggles, then zoom and fit.
-const int kMenuCommands[] = {kCmdSignNames,     kCmdHouseNumbers,       kCmdHouseDegrees,
-                             kCmdAspects,       kCmdGlyphs,             kCmdSignLines,
-                             kCmdInnerHouses,   kCmdSignTicks,          kCmdDecanTicks,
-                             kCmdDegreeTicks,   kCmdHouseNumbersOutside, kCmdPlotClassical,
-                             kCmdPlanetDegrees, 0,                      kCmdZoomIn,
-                             kCmdZoomOut,       kCmdFitWindow};
+const int kMenuCommands[] = {kCmdSignNames,
+                             kCmdHouseNumbers,
+                             kCmdHouseDegrees,
+                             kCmdAspects,
+                             kCmdGlyphs,
+                             kCmdSignLines,
+                             kCmdInnerHouses,
+                             kCmdSignTicks,
+                             kCmdDecanTicks,
+                             kCmdDegreeTicks,
+                             kCmdHouseNumbersOutside,
+                             kCmdPlotClassical,
+                             kCmdPlanetDegrees,
+                             0,
+                             kCmdZoomIn,
+                             kCmdZoomOut,
+                             kCmdFitWindow};
 
 QtSurfaceOptions screen_options(const QWidget* w) {
   QtSurfaceOptions o;
@@ -50,16 +61,26 @@ QtSurfaceOptions screen_options(const QWidget* w) {
 // The view command of a key; 0 for other keys.
 int command_of_key(const QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_BracketLeft: return kCmdNextStep;
-    case Qt::Key_BracketRight: return kCmdPreviousStep;
-    case Qt::Key_Equal: return kCmdFirstStep;
-    case Qt::Key_Less: return kCmdShiftBack;
-    case Qt::Key_Greater: return kCmdShiftForward;
-    case Qt::Key_At: return kCmdShiftReset;
-    case Qt::Key_Plus: return kCmdZoomIn;
-    case Qt::Key_Minus: return kCmdZoomOut;
-    case Qt::Key_Asterisk: return kCmdFitWindow;
-    default: break;
+    case Qt::Key_BracketLeft:
+      return kCmdNextStep;
+    case Qt::Key_BracketRight:
+      return kCmdPreviousStep;
+    case Qt::Key_Equal:
+      return kCmdFirstStep;
+    case Qt::Key_Less:
+      return kCmdShiftBack;
+    case Qt::Key_Greater:
+      return kCmdShiftForward;
+    case Qt::Key_At:
+      return kCmdShiftReset;
+    case Qt::Key_Plus:
+      return kCmdZoomIn;
+    case Qt::Key_Minus:
+      return kCmdZoomOut;
+    case Qt::Key_Asterisk:
+      return kCmdFitWindow;
+    default:
+      break;
   }
   // Shift with the digit 2 on a keypad-less layout that does not give "@".
   if (e->key() == Qt::Key_2 && (e->modifiers() & Qt::ShiftModifier)) return kCmdShiftReset;
@@ -86,7 +107,8 @@ void GraphicsCanvas::refresh() {
   }
   const ScrollRange r = view_.scroll_range();
   syncing_ = true;
-  const Qt::ScrollBarPolicy policy = view_.fit_to_window() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+  const Qt::ScrollBarPolicy policy =
+      view_.fit_to_window() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
   setHorizontalScrollBarPolicy(policy);
   setVerticalScrollBarPolicy(policy);
   horizontalScrollBar()->setRange(0, r.max_x);
@@ -158,9 +180,10 @@ void GraphicsViewer::build_menu() {
     }
     QAction* a = menu->addAction(text.trimmed());
     a->setData(command);
-    if (!key.isEmpty()) a->setShortcut(QKeySequence(key == QLatin1String("Num +")   ? Qt::Key_Plus
-                                                    : key == QLatin1String("Num -") ? Qt::Key_Minus
-                                                                                    : Qt::Key_Asterisk));
+    if (!key.isEmpty())
+      a->setShortcut(QKeySequence(key == QLatin1String("Num +")   ? Qt::Key_Plus
+                                  : key == QLatin1String("Num -") ? Qt::Key_Minus
+                                                                  : Qt::Key_Asterisk));
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     a->setCheckable(command < kCmdZoomIn);
     connect(a, &QAction::triggered, this, [this, command] { run(command); });
@@ -257,14 +280,30 @@ void GraphicsViewer::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   ViewKey key;
   switch (event->key()) {
-    case Qt::Key_Up: key = ViewKey::kUp; break;
-    case Qt::Key_Down: key = ViewKey::kDown; break;
-    case Qt::Key_Left: key = ViewKey::kLeft; break;
-    case Qt::Key_Right: key = ViewKey::kRight; break;
-    case Qt::Key_PageUp: key = ViewKey::kPageUp; break;
-    case Qt::Key_PageDown: key = ViewKey::kPageDown; break;
-    case Qt::Key_Home: key = ViewKey::kHome; break;
-    case Qt::Key_End: key = ViewKey::kEnd; break;
+    case Qt::Key_Up:
+      key = ViewKey::kUp;
+      break;
+    case Qt::Key_Down:
+      key = ViewKey::kDown;
+      break;
+    case Qt::Key_Left:
+      key = ViewKey::kLeft;
+      break;
+    case Qt::Key_Right:
+      key = ViewKey::kRight;
+      break;
+    case Qt::Key_PageUp:
+      key = ViewKey::kPageUp;
+      break;
+    case Qt::Key_PageDown:
+      key = ViewKey::kPageDown;
+      break;
+    case Qt::Key_Home:
+      key = ViewKey::kHome;
+      break;
+    case Qt::Key_End:
+      key = ViewKey::kEnd;
+      break;
     default:
       QWidget::keyPressEvent(event);
       return;
@@ -275,8 +314,9 @@ void GraphicsViewer::keyPressEvent(QKeyEvent* event) {
 GraphicsViewer* view_graphic_file(shell::ui::MainFrame& frame, std::string path,
                                   const files::FILE_LIST_ENTRY* entry) {
   if (path.empty()) {
-    const QString chosen = QFileDialog::getOpenFileName(&frame, QStringLiteral("Graphics Wheel to View"),
-                                                        QString(), QStringLiteral("VELMO Reports (*.GRA *.gra)"));
+    const QString chosen =
+        QFileDialog::getOpenFileName(&frame, QStringLiteral("Graphics Wheel to View"), QString(),
+                                     QStringLiteral("VELMO Reports (*.GRA *.gra)"));
     if (chosen.isEmpty()) return nullptr;
     path = chosen.toStdString();
   }
