@@ -100,10 +100,13 @@ GraphicsCanvas::GraphicsCanvas(GraphicsView& view, QWidget* parent)
 void GraphicsCanvas::refresh() {
   {
     QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(static_cast<int>(viewport()->logicalDpiX() / 0.0254 + 0.5));
+    probe.setDotsPerMeterY(static_cast<int>(viewport()->logicalDpiY() / 0.0254 + 0.5));
     QPainter painter(&probe);
     QtSurfaceOptions o = screen_options(viewport());
     QtSurface surface(painter, o);
     view_.lay_out(surface);
+    laid_out_size_ = viewport()->size();
   }
   const ScrollRange r = view_.scroll_range();
   syncing_ = true;
@@ -130,7 +133,11 @@ void GraphicsCanvas::paintEvent(QPaintEvent*) {
   QtSurface surface(painter, screen_options(viewport()));
   const DEVICE_STYLE& style = device_style_for(surface);
   painter.fillRect(viewport()->rect(), to_qcolor(colour_for(style, kClrBack)));
-  view_.lay_out(surface);
+  // The layout is made in refresh() (size, command, scroll); painting only draws it.
+  if (laid_out_size_ != viewport()->size()) {
+    view_.lay_out(surface);
+    laid_out_size_ = viewport()->size();
+  }
   view_.paint(surface);
   last_paint_ms_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QSize>
 #include <QWidget>
 
 #include <map>
@@ -87,6 +88,7 @@ class GraphicsCanvas : public QAbstractScrollArea {
   GraphicsView& view_;
   bool syncing_ = false;
   double last_paint_ms_ = 0;
+  QSize laid_out_size_;
 };
 
 // "Open graphics viewer": without a path the "Graphics Wheel to View" dialog (cancel: no window);
