@@ -68,8 +68,8 @@ QByteArray with_embedded_glyph_font(const QByteArray& svg) {
   const qsizetype end = start < 0 ? -1 : svg.indexOf('>', start);
   if (end < 0 || font.isEmpty()) return svg;
   const QByteArray family = resolve_family("VlmGlyphs").toUtf8();
-  QByteArray style = "\n<defs><style type=\"text/css\"><![CDATA[@font-face { font-family: '" + family +
-                     "'; src: url(data:font/ttf;base64," + font.toBase64() +
+  QByteArray style = "\n<defs><style type=\"text/css\"><![CDATA[@font-face { font-family: '" +
+                     family + "'; src: url(data:font/ttf;base64," + font.toBase64() +
                      ") format('truetype'); }]]></style></defs>\n";
   QByteArray out = svg;
   out.insert(end + 1, style);
