@@ -6,6 +6,7 @@
 
 #include "app/graphics/device_style.h"
 #include "app/graphics/graphics_options.h"
+#include "app/graphics/text_boxes.h"
 #include "app/graphics/wheel_painter.h"
 #include "platform/byte_codec.h"
 #include "platform/code_page.h"
@@ -333,6 +334,53 @@ const WHEEL_GEOMETRY& GraphicsView::lay_out(Surface& surface) {
   in.fonts = fonts_;
   geometry_ = graphics::lay_out(in, surface);
   laid_out_ = true;
+  if (document_) {
+    // The outer texts (cusp degrees, sign names) and the text blocks in the corners need room
+    // the drawing rectangle alone does not leave: the wheel shrinks in small steps until no text
+    // leaves the picture or covers another, or no step does better.
+    const int width = surface.kind() == SurfaceKind::kPicture
+                          ? 1333
+                          : std::max(geometry_.drawing.width(), geometry_.client_width);
+    const int height = surface.kind() == SurfaceKind::kPicture
+                           ? 1000
+                           : std::max(geometry_.drawing.height(), geometry_.client_height);
+    auto clashes = [&](const WHEEL_GEOMETRY& g) {
+      TextBoxSurface boxes(surface);
+      WHEEL_GEOMETRY probe = g;
+      probe.scroll_x = probe.scroll_y = 0;
+      paint_with(probe, boxes);
+      const int w = surface.kind() == SurfaceKind::kPrinter ? g.drawing.right : width;
+      const int h = surface.kind() == SurfaceKind::kPrinter ? g.drawing.bottom : height;
+      return text_clashes(boxes.boxes, w, h).size();
+    };
+    std::size_t best = clashes(geometry_);
+    WHEEL_GEOMETRY best_geometry = geometry_;
+    for (float scale = 0.96f; best > 0 && scale > 0.69f; scale -= 0.04f) {
+      in.wheel_scale = scale;
+      const WHEEL_GEOMETRY g = graphics::lay_out(in, surface);
+      const std::size_t n = clashes(g);
+      if (n < best) {
+        best = n;
+        best_geometry = g;
+      }
+    }
+    // Labels crowded on a ring do not part by shrinking the wheel; smaller type gives them room.
+    for (int percent = 95; best > 0 && percent >= 75; percent -= 5) {
+      LayoutInput smaller = in;
+      smaller.wheel_scale = 1.0f;
+      smaller.font_factor = static_cast<std::int16_t>(font_factor_ * percent / 100);
+      for (float scale = 1.0f; best > 0 && scale > 0.69f; scale -= 0.04f) {
+        smaller.wheel_scale = scale;
+        const WHEEL_GEOMETRY g = graphics::lay_out(smaller, surface);
+        const std::size_t n = clashes(g);
+        if (n < best) {
+          best = n;
+          best_geometry = g;
+        }
+      }
+    }
+    geometry_ = best_geometry;
+  }
   clamp_scroll();
   geometry_.scroll_x = scroll_x_;
   geometry_.scroll_y = scroll_y_;
@@ -341,9 +389,13 @@ const WHEEL_GEOMETRY& GraphicsView::lay_out(Surface& surface) {
 
 void GraphicsView::paint(Surface& surface) const {
   if (!document_ || !laid_out_) return;
+  paint_with(geometry_, surface);
+}
+
+void GraphicsView::paint_with(const WHEEL_GEOMETRY& geometry, Surface& surface) const {
   WheelPicture p;
   p.document = &*document_;
-  p.geometry = &geometry_;
+  p.geometry = &geometry;
   p.first = &first_;
   p.second = ring_count() == 2 ? &second_ : nullptr;
   p.drawing_mode = mode_;

@@ -128,6 +128,7 @@ class GraphicsView {
   const Positions& second_positions() const;
   bool has_steps() const;
   void clamp_scroll();
+  void paint_with(const WHEEL_GEOMETRY& geometry, Surface& surface) const;
 
   std::optional<GraphicDocument> document_;
   std::uint16_t mode_ = kDefaultDrawMode;

@@ -56,6 +56,11 @@ LABEL_LAYOUT make_label_layout(const WHEEL_GEOMETRY& g, bool second_ring, bool t
     l.base_radius = g.r3 - g.label_gap;
     l.inner_limit = two_rings ? g.inner_wheel_radius : g.aspect_radius;
   }
+  // The inner ring keeps clear of the house numbers around the centre.
+  l.floor_radius = second_ring ? g.centre_radius + g.house_number_font.height : l.inner_limit;
+  l.keep_centre_clear = second_ring;
+  l.boxes.clear();
+  l.scaling = g.scaling;
   return l;
 }
 
@@ -77,10 +82,12 @@ bool measure_labels(LABEL_LAYOUT& layout, Surface& surface, const WHEEL_GEOMETRY
     const TextExtent e2 = surface.text_extent(glyphs ? "29x59R" : "29SCO59R");
     layout.label_width = s.inverse_x(e2.cx);
     layout.label_height = s.inverse_y(e1.cy + e2.cy);
+    layout.glyph_height = s.inverse_y(e1.cy);
     surface.select_font(g.label_font);
   } else {
     layout.label_width = s.inverse_x(e1.cx + 2);
     layout.label_height = s.inverse_y(e1.cy);
+    layout.glyph_height = layout.label_height;
   }
   return true;
 }
@@ -145,6 +152,83 @@ int place_label_classical(LABEL_LAYOUT& layout, int& angle) {
   return layout.base_radius - layout.label_width;
 }
 
+namespace {
+
+using Box = LabelBox;
+
+// A stacked label's glyph (above its anchor) and degree text (below), in logical units.
+Box label_box(const LABEL_LAYOUT& l, int angle, int radius) {
+  const WheelPoint p = point_on_circle(angle, radius, l.scaling);
+  const int half = l.label_width / 2 + 1;
+  return {p.x - half, p.y - l.glyph_height, p.x + half, p.y + (l.label_height - l.glyph_height)};
+}
+
+bool box_free(const std::vector<Box>& placed, const Box& b) {
+  for (const Box& o : placed)
+    if (o.overlaps(b)) return false;
+  return true;
+}
+
+// A label the stacked placement left over another one moves to the nearest free place: first
+// along its own angle inward, then a few degrees aside, down to the layout's floor. Labels that
+// already stand free keep their place.
+void separate_labels(LABEL_LAYOUT& l, std::array<LABEL_SLOT, kGraphicPositions>& labels,
+                     int count) {
+  if (l.label_width <= 0 || l.label_height <= 0) return;
+  std::vector<Box>& placed = l.boxes;
+  if (l.keep_centre_clear)
+    placed.push_back({-l.floor_radius, -l.floor_radius, l.floor_radius, l.floor_radius});
+  const int top = l.base_radius - l.label_width / 2;
+  const int floor = l.floor_radius + l.label_height / 2;
+  const int step = std::max(2, l.label_height / 4);
+  for (int i = 0; i <= count && i < kGraphicPositions; ++i) {
+    LABEL_SLOT& slot = labels[static_cast<std::size_t>(i)];
+    if (slot.angle < 0 || slot.radius < 0) continue;
+    Box b = label_box(l, slot.angle, slot.radius);
+    if (!box_free(placed, b)) {
+      bool found = false;
+      // Failing a free place, the one that covers the least.
+      long least = -1;
+      int least_angle = slot.angle, least_radius = slot.radius;
+      for (int k = 0; k <= 30; ++k) {
+        // 0, +1, -1, +2, -2, ... degrees aside.
+        const int d = (k + 1) / 2 * (k % 2 ? 1 : -1);
+        const int angle = angle_1_to_360(slot.angle + d);
+        for (int r = top; r >= floor && !found; r -= step) {
+          const Box c = label_box(l, angle, r);
+          if (!box_free(placed, c)) {
+            long covered = 0;
+            for (const Box& o : placed)
+              if (o.overlaps(c))
+                covered +=
+                    static_cast<long>(std::min(c.right, o.right) - std::max(c.left, o.left)) *
+                    (std::min(c.bottom, o.bottom) - std::max(c.top, o.top));
+            if (least < 0 || covered < least) {
+              least = covered;
+              least_angle = angle;
+              least_radius = r;
+            }
+            continue;
+          }
+          slot.angle = static_cast<std::int16_t>(angle);
+          slot.radius = static_cast<std::int16_t>(r);
+          b = c;
+          found = true;
+        }
+        if (found) break;
+      }
+      if (!found && least >= 0) {
+        slot.angle = static_cast<std::int16_t>(least_angle);
+        slot.radius = static_cast<std::int16_t>(least_radius);
+        b = label_box(l, least_angle, least_radius);
+      }
+    }
+    placed.push_back(b);
+  }
+}
+
+}  // namespace
+
 std::array<LABEL_SLOT, kGraphicPositions> place_ring_labels(LABEL_LAYOUT& layout,
                                                             const WHEEL_RING& ring,
                                                             bool classical) {
@@ -160,6 +244,7 @@ std::array<LABEL_SLOT, kGraphicPositions> place_ring_labels(LABEL_LAYOUT& layout
     slot.angle = static_cast<std::int16_t>(angle);
     slot.radius = static_cast<std::int16_t>(std::clamp(radius, -32768, 32767));
   }
+  if (!classical) separate_labels(layout, labels, ring.body_count);
   return labels;
 }
 

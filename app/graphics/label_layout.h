@@ -2,6 +2,7 @@
 // the other) and the classical one (labels written along the radius, nudged sideways).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,15 @@ struct PlacedLabel {
   int inner_edge = 0;
 };
 
+// A placed label's box in logical units around the wheel centre.
+struct LabelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool overlaps(const LabelBox& o) const {
+    return std::min(right, o.right) > std::max(left, o.left) &&
+           std::min(bottom, o.bottom) > std::max(top, o.top);
+  }
+};
+
 struct LABEL_LAYOUT {
   int base_radius = 0;
   int inner_limit = 0;
@@ -29,6 +39,15 @@ struct LABEL_LAYOUT {
   bool refuse = false;
   int label_width = 0;
   int label_height = 0;
+  int glyph_height = 0;  // the glyph's part of label_height (stacked labels)
+  // The smallest radius a label may be moved in to when it would cover another one, and the
+  // surface scaling the boxes are measured in.
+  int floor_radius = 0;
+  bool keep_centre_clear = false;
+  // Boxes labels must keep off (the outer ring's labels, for the inner ring); the boxes of this
+  // ring's labels are added as they are placed.
+  std::vector<LabelBox> boxes;
+  SurfaceScaling scaling;
   std::vector<PlacedLabel> placed;  // at most 30
 };
 

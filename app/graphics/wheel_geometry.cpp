@@ -94,6 +94,7 @@ WHEEL_GEOMETRY lay_out(const LayoutInput& in, Surface& surface) {
   const int w = std::max(g.scaling.inverse_x(g.drawing.width()), 0);
   const int h = std::max(g.scaling.inverse_y(g.drawing.height()), 0);
   float r = h > w ? 0.44f * static_cast<float>(w) : 0.47f * static_cast<float>(h);
+  if (std::isfinite(in.wheel_scale) && in.wheel_scale > 0 && in.wheel_scale < 1) r *= in.wheel_scale;
   const int r_int = static_cast<int>(r);
   g.r0 = r_int;
   g.diameter_base = std::min(2 * r_int, 32767);
@@ -117,6 +118,8 @@ WHEEL_GEOMETRY lay_out(const LayoutInput& in, Surface& surface) {
   }
   if (two_rings) {
     g.inner_wheel_radius = static_cast<int>(0.55 * r);
+    // Twelve house numbers need more of a circle than 5% of the wheel to stand apart.
+    g.centre_radius = std::max(g.centre_radius, static_cast<int>(0.12 * r));
   } else if ((mode & kShowAspectLines) && in.aspect_count > 0) {
     r = static_cast<float>(0.35 * r);
     g.centre_radius = g.aspect_radius = static_cast<int>(r);

@@ -78,6 +78,9 @@ struct LayoutInput {
   ScreenMetrics screen;
   PageMargins margins;
   GraphicFontSettings fonts;
+  // The wheel's radii and fonts as a share of what the drawing rectangle gives (1 = all of it):
+  // less leaves room for the outer texts and the text blocks in the corners.
+  float wheel_scale = 1.0f;
 };
 
 // The font size factor the layout uses: percent / 100, kept within 1% .. 1000% so that a bad

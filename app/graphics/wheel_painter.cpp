@@ -70,6 +70,7 @@ class Painter {
   std::uint16_t mode_;
   int L_;
   int origin_x_ = 0, origin_y_ = 0;
+  std::vector<LabelBox> outer_label_boxes_;  // the outer ring's labels, kept off by the inner ring
 };
 
 void Painter::paint() {
@@ -193,7 +194,12 @@ void Painter::title_and_data() {
 
 void Painter::key() {
   const bool mono = style_.colour_class == ColourClass::kMonochrome;
-  const int top = g_.drawing.height() - 5 * L_;
+  // The key names only what this picture draws: aspect lines only on a one-ring chart that
+  // shows them, and on a two-ring chart which ring is whose.
+  const bool aspect_lines =
+      on(kShowAspectLines) && !doc_.aspects.empty() && !two_rings() && g_.aspect_radius > 0;
+  const int rings = two_rings() ? 2 : 0;
+  const int top = g_.drawing.height() - (5 + rings) * L_;
   const int w = 2 * g_.char_width;
   s_.set_text_align(HAlign::kLeft, VAlign::kTop);
   if (s_.select_font(g_.bold_font)) {
@@ -206,16 +212,18 @@ void Painter::key() {
     int k;
     const char* colour_text;
     const char* mono_text;
+    const char* plain_text;  // without aspect lines
   };
   static constexpr Entry kEntries[] = {
-      {kClrSign, "Signs/Hard Aspects", "Signs"},
-      {kClrHous, "Houses/Soft Aspects", "Houses/Soft Aspects"},
-      {kClrPlan, "Planets", "Planets/Hard Aspects"},
-      {kClrRise, "Ascend", "Ascend"},
+      {kClrSign, "Signs/Hard Aspects", "Signs", "Signs"},
+      {kClrHous, "Houses/Soft Aspects", "Houses/Soft Aspects", "Houses"},
+      {kClrPlan, "Planets", "Planets/Hard Aspects", "Planets"},
+      {kClrRise, "Ascend", "Ascend", "Ascend"},
   };
   int n = 1;
   for (const Entry& e : kEntries) {
     const int y = top + L_ * n++;
+    const char* text = !aspect_lines ? e.plain_text : mono ? e.mono_text : e.colour_text;
     if (mono) {
       pen(e.k, PenMode::kSecondary);
       s_.line(w / 2, y, w / 2, y + L_);
@@ -223,12 +231,23 @@ void Painter::key() {
       pen(e.k + 8, PenMode::kSecondary);
       s_.line(w / 2 + w, y, w / 2 + w, y + L_);
       s_.line(w / 2 + w + 2, y, w / 2 + w + 2, y + L_);
-      text_at(w / 2 + 2 * w, y, e.mono_text);
+      text_at(w / 2 + 2 * w, y, text);
     } else {
       s_.fill_rect(0, y, w, y + L_, colour(e.k));
       s_.fill_rect(w, y, 2 * w, y + L_, colour(e.k + 8));
-      text_at(3 * w, y, e.colour_text);
+      text_at(3 * w, y, text);
     }
+  }
+  if (rings) {
+    const GRAPHIC_HEADER& h = doc_.header;
+    std::string inner = h.second_name;
+    if (kind() == kKindTransits || kind() == kKindCompositeTransits)
+      inner = "Transits " + current_step_date();
+    else if (kind() == kKindProgressions)
+      inner = "Progressed " + h.second_date;
+    text_colour(kClrBPlan);
+    text_at(0, top + L_ * n++, "Outer ring: " + h.first_name);
+    text_at(0, top + L_ * n, "Inner ring: " + inner);
   }
 }
 
@@ -347,7 +366,9 @@ void Painter::body_labels(const WHEEL_RING& ring, bool second_ring) {
   const bool glyphs = on(kUseGlyphs);
   LABEL_LAYOUT layout = make_label_layout(g_, second_ring, two_rings(), classical);
   if (!measure_labels(layout, s_, g_, mode_)) return;
+  if (second_ring) layout.boxes = outer_label_boxes_;
   const auto labels = place_ring_labels(layout, ring, classical);
+  if (!second_ring) outer_label_boxes_ = layout.boxes;
   auto body_text = [&](int i) {
     return glyphs ? std::string(1, body_glyph(i))
                   : std::string(kBodyAbbreviations[static_cast<std::size_t>(i)]);

@@ -1,6 +1,7 @@
 // Glyph font loading and face fallback.
 #include "app/graphics/ui/glyph_fonts.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -57,6 +58,22 @@ QString resolve_family(const std::string& face) {
   }
   cache.insert(name, family);
   return family;
+}
+
+QByteArray with_embedded_glyph_font(const QByteArray& svg) {
+  QFile file(QString::fromStdString(glyph_font_path()));
+  if (!file.open(QIODevice::ReadOnly)) return svg;
+  const QByteArray font = file.readAll();
+  const qsizetype start = svg.indexOf("<svg");
+  const qsizetype end = start < 0 ? -1 : svg.indexOf('>', start);
+  if (end < 0 || font.isEmpty()) return svg;
+  const QByteArray family = resolve_family("VlmGlyphs").toUtf8();
+  QByteArray style = "\n<defs><style type=\"text/css\"><![CDATA[@font-face { font-family: '" +
+                     family + "'; src: url(data:font/ttf;base64," + font.toBase64() +
+                     ") format('truetype'); }]]></style></defs>\n";
+  QByteArray out = svg;
+  out.insert(end + 1, style);
+  return out;
 }
 
 }  // namespace velmo::graphics::ui

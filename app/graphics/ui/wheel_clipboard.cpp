@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/graphics/device_style.h"
+#include "app/graphics/ui/glyph_fonts.h"
 #include "app/graphics/ui/qt_surface.h"
 #include "app/graphics/ui/wheel_render.h"
 
@@ -37,10 +38,12 @@ QByteArray wheel_picture_svg(GraphicsView& view) {
   svg.setViewBox(QRect(0, 0, 1333, 1000));
   QPainter painter;
   if (!painter.begin(&svg)) return QByteArray();
-  QtSurface surface(painter, {SurfaceKind::kPicture, 16, 96, 96, 1333, 1000, true});
-  paint_fitted(view, surface);
+  {
+    QtSurface surface(painter, {SurfaceKind::kPicture, 16, 96, 96, 1333, 1000, false});
+    paint_fitted(view, surface);
+  }
   painter.end();
-  return bytes;
+  return with_embedded_glyph_font(bytes);
 }
 
 QImage wheel_bitmap(GraphicsView& view, int width, int height) {

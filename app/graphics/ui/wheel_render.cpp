@@ -119,9 +119,19 @@ bool render_wheel(GraphicsView& view, const WheelRenderRequest& r, std::string* 
       svg.setTitle(QStringLiteral("Chart wheel"));
       QPainter painter;
       if (!painter.begin(&svg)) return fail("cannot write " + r.out_path);
-      QtSurface surface(painter, {kind, colours, kScreenDpi, kScreenDpi, w, h, true});
-      paint_on(view, surface);
+      {
+        // Texts stay text (selectable, searchable); the glyph font goes into the file.
+        QtSurface surface(painter, {kind, colours, kScreenDpi, kScreenDpi, w, h, false});
+        paint_on(view, surface);
+      }
       painter.end();
+      QFile file(QString::fromStdString(r.out_path));
+      if (!file.open(QIODevice::ReadOnly)) return fail("cannot read back " + r.out_path);
+      const QByteArray embedded = with_embedded_glyph_font(file.readAll());
+      file.close();
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+          file.write(embedded) != embedded.size())
+        return fail("cannot write " + r.out_path);
       return true;
     }
     case PictureFormat::kPdf: {

@@ -7,6 +7,7 @@
 #ifdef VELMO_HAVE_PRINT
 #include "app/print/ui/print_commands.h"
 #endif
+#include "app/graphics/ui/viewer_commands.h"
 #include "app/shell/ui/main_frame.h"
 
 namespace velmo::shell::ui {
@@ -17,6 +18,7 @@ void bind_subsystem_commands(MainFrame& frame) {
 #endif
   (void)frame;
   convert::ui::bind_convert_commands(frame);
+  graphics::ui::bind_viewer_commands(frame);
 }
 
 }  // namespace velmo::shell::ui

@@ -92,7 +92,7 @@ TEST_F(WheelRender, MonochromeIsBlackOnWhite) {
     }
 }
 
-TEST_F(WheelRender, SvgTextsAreOutlinesAndPdfIsWritten) {
+TEST_F(WheelRender, SvgTextsStayTextWithTheGlyphFontEmbeddedAndPdfIsWritten) {
   GraphicsView view = view_of(SampleKind::kCompatibility, kDefaultDrawMode | kUseGlyphs);
   const std::string svg = out("compat.svg");
   ASSERT_TRUE(render_wheel(view, {svg, PictureFormat::kSvg, 900, 700, false}, nullptr));
@@ -100,8 +100,11 @@ TEST_F(WheelRender, SvgTextsAreOutlinesAndPdfIsWritten) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray text = f.readAll();
   EXPECT_TRUE(text.contains("<svg"));
-  EXPECT_TRUE(text.contains("<path"));
-  EXPECT_FALSE(text.contains("<text"));
+  // Selectable, searchable text: the names as they are, the glyphs in the embedded font.
+  EXPECT_TRUE(text.contains("<text"));
+  EXPECT_TRUE(text.contains("Name: Marian Holloway") || text.contains("Name:"));
+  EXPECT_TRUE(text.contains("@font-face"));
+  EXPECT_TRUE(text.contains("data:font/ttf;base64,"));
 
   const std::string pdf = velmo::testing::fresh_directory("pdf") + "/compat.pdf";
   ASSERT_TRUE(render_wheel(view, {pdf, PictureFormat::kPdf, 0, 0, false}, nullptr));

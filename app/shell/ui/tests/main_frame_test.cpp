@@ -252,7 +252,8 @@ TEST_F(MainFrameTest, CommandsNobodyBoundSayTheyAreNotAvailableYet) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(boxes()[0].text.find("not available yet"), std::string::npos) << boxes()[0].text;
   }
-  // An unbound viewer too.
+  // An unbound viewer too (the viewers bind theirs; this frame drops it).
+  frame_->file_actions().view_text = nullptr;
   open_lists(1);
   activate(frame_->text_list());
   velmo::testing::recorded_messages().clear();
