@@ -3,12 +3,13 @@
 // Commands nobody binds answer that they are not available yet.
 #include "app/shell/ui/subsystem_commands.h"
 
+#include "app/compile/ui/compile_commands.h"
 #include "app/shell/ui/main_frame.h"
 
 namespace velmo::shell::ui {
 
 void bind_subsystem_commands(MainFrame& frame) {
-  (void)frame;
+  compile::ui::bind_data_and_chart_commands(frame);
 }
 
 }  // namespace velmo::shell::ui
