@@ -21,6 +21,7 @@
 #include "app/db/birth_db.h"
 #include "app/db/db_folder.h"
 #include "app/db/db_menus.h"
+#include "app/db/key_compare.h"
 #include "app/db/location_db.h"
 #include "app/db/location_lists.h"
 #include "app/db/pick_list.h"
@@ -557,7 +558,11 @@ QMenu* BirthDialog::birth_menu() {
       birth_popup_->addSeparator();
     QAction* a = birth_popup_->addAction(QString::fromLatin1(db::birth_menu_text(item)));
     a->setData(item);
-    a->setEnabled(birth_menu_model_ && birth_menu_model_->enabled(item, shown));
+    bool on = birth_menu_model_ && birth_menu_model_->enabled(item, shown);
+    // Delete acts on the shown name: only when that is the person last fetched.
+    if (item == db::kBirthDelete && on)
+      on = birth_db_->current_key() == db::trim_trailing_blanks(shown.name);
+    a->setEnabled(on);
     connect(a, &QAction::triggered, this, [this, item] { run_birth_item(item); });
   }
   return birth_popup_;
