@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QStringListModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/chart/birth_checks.h"
@@ -55,8 +58,13 @@ QComboBox* editable_combo(int max_length, QWidget* parent) {
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->lineEdit()->setMaxLength(max_length);
-  combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
-  combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+  // The completer keeps its own copy of the names: the combo then maps a chosen completion to
+  // its item by the text.
+  auto* completer = new QCompleter(new QStringListModel(combo), combo);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  // On the field itself, so that the combo does not also map the choice to one of its items.
+  combo->lineEdit()->setCompleter(completer);
   combo->setMinimumContentsLength(24);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   return combo;
@@ -65,7 +73,11 @@ QComboBox* editable_combo(int max_length, QWidget* parent) {
 void fill_combo(QComboBox* combo, const std::vector<std::string>& items) {
   const QString text = combo->currentText();
   combo->clear();
-  for (const std::string& item : items) combo->addItem(from_ansi(item));
+  QStringList names;
+  for (const std::string& item : items) names << from_ansi(item);
+  combo->addItems(names);
+  if (auto* m = qobject_cast<QStringListModel*>(combo->lineEdit()->completer()->model()))
+    m->setStringList(names);
   combo->setEditText(text);
 }
 
@@ -182,7 +194,7 @@ void BirthDialog::build() {
   tg->addWidget(label("&Year:", number(kFieldYear, 5, "year")));
   tg->addWidget(field(kFieldYear));
   tg->addSpacing(16);
-  tg->addWidget(label("H&our:", number(kFieldHour, 2, "hour")));
+  tg->addWidget(label("Ho&ur:", number(kFieldHour, 2, "hour")));
   tg->addWidget(field(kFieldHour));
   tg->addWidget(label("M&inute:", number(kFieldMinute, 2, "minute")));
   tg->addWidget(field(kFieldMinute));
@@ -275,19 +287,43 @@ void BirthDialog::build() {
     connect(rect_button_, &QPushButton::clicked, this, [this] { open_rectification(); });
   }
   location_button_ = buttons->addButton(tr("Location D&B Menu"), QDialogButtonBox::ActionRole);
-  if (person_ != Person::kEvent) location_button_->setText(tr("Locat&ion DB Menu"));
+  if (person_ != Person::kEvent) location_button_->setText(tr("Location DB M&enu"));
   location_button_->setObjectName(QStringLiteral("location_db_menu"));
   location_button_->setAutoDefault(false);
   connect(location_button_, &QPushButton::clicked, this, [this] {
     location_menu()->exec(mapToGlobal(QPoint(width() / 3, height() / 3)));
   });
+  // Enter, Escape and F1 are the keys of these three; no letters that the fields' labels use.
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+  buttons->button(QDialogButtonBox::Help)->setText(tr("Help"));
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &BirthDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &BirthDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { help(); });
   layout->addWidget(buttons);
 
+  // Enter that picks a completion must not also confirm the dialog: the completer hands the
+  // key on to the field after choosing.
+  for (QComboBox* c : {name_, country_, state_, location_}) {
+    c->lineEdit()->completer()->popup()->installEventFilter(this);
+    c->view()->installEventFilter(this);
+  }
+
   // Reactions.
+  // A completion picked from the popup is a choice from the list.
+  const auto on_completion = [this](QComboBox* combo, auto handler) {
+    connect(combo->lineEdit()->completer(), qOverload<const QString&>(&QCompleter::activated), this,
+            [this, combo, handler](const QString& text) {
+              const int i = combo->findText(text);
+              if (i >= 0) combo->setCurrentIndex(i);
+              (this->*handler)(text);
+            });
+  };
+  on_completion(name_, &BirthDialog::name_chosen);
+  on_completion(country_, &BirthDialog::country_chosen);
+  on_completion(state_, &BirthDialog::state_chosen);
+  on_completion(location_, &BirthDialog::location_chosen);
   connect(name_, &QComboBox::textActivated, this, [this](const QString& t) { name_chosen(t); });
   connect(country_, &QComboBox::textActivated, this, [this](const QString&) { country_left(); });
   connect(country_->lineEdit(), &QLineEdit::editingFinished, this, [this] { country_left(); });
@@ -459,6 +495,8 @@ bool BirthDialog::read_fields() {
 }
 
 void BirthDialog::accept() {
+  // The Enter that picked a completion reaches the default button too: not a confirmation.
+  if (popup_hidden_.isValid() && popup_hidden_.elapsed() < 250) return;
   if (!read_fields()) return;
   // The date checks look at the 24-hour time the record will hold.
   if (timezone::check_birth_entry(rec_, *zones_) == kDayFieldControl) {
@@ -482,6 +520,9 @@ void BirthDialog::name_chosen(const QString& text) {
   if (showing_ || !birth_db_ || text.isEmpty()) return;
   run_birth_item(db::kBirthGet);
 }
+
+void BirthDialog::country_chosen(const QString&) { country_left(); }
+void BirthDialog::state_chosen(const QString&) { state_left(); }
 
 void BirthDialog::country_left() {
   if (showing_) return;
@@ -597,8 +638,7 @@ void BirthDialog::run_birth_item(int item) {
   const db::MenuOutcome out = birth_menu_model_->run(item, rec_, rect_, place_, quiet);
   if (out.refill_names) {
     showing_ = true;
-    name_->clear();
-    for (const std::string& n : out.names) name_->addItem(from_ansi(n));
+    fill_combo(name_, out.names);
     name_->setEditText(from_ansi(rec_.name));
     showing_ = false;
   }
@@ -637,7 +677,26 @@ void BirthDialog::help() {
   if (help_handler()) help_handler()(person_ == Person::kEvent ? 303 : person_ == Person::kSecond ? 302 : 301);
 }
 
+bool BirthDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide) popup_hidden_.restart();
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      completion_chosen_ = true;
+      QTimer::singleShot(0, this, [this] { completion_chosen_ = false; });
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void BirthDialog::keyPressEvent(QKeyEvent* event) {
+  const bool just_picked =
+      completion_chosen_ || (popup_hidden_.isValid() && popup_hidden_.elapsed() < 250);
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && just_picked) {
+    completion_chosen_ = false;
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_F1) {
     help();
     return;

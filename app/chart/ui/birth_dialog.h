@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <array>
 #include <memory>
@@ -63,6 +64,7 @@ class BirthDialog : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build();
@@ -75,6 +77,8 @@ class BirthDialog : public QDialog {
   void update_offset_state();
   void recompute_offset();
   void name_chosen(const QString& text);
+  void country_chosen(const QString& text);
+  void state_chosen(const QString& text);
   void country_left();
   void state_left();
   void location_chosen(const QString& text);
@@ -109,6 +113,8 @@ class BirthDialog : public QDialog {
   QPushButton* rect_button_ = nullptr;
   QMenu* birth_popup_ = nullptr;
   QMenu* location_popup_ = nullptr;
+  bool completion_chosen_ = false;  // Enter just picked a completion
+  QElapsedTimer popup_hidden_;      // since a list or completion popup closed
   bool showing_ = false;  // set while fields are filled, so their signals do nothing
 };
 

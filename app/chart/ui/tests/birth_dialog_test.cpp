@@ -256,8 +256,9 @@ TEST_F(BirthDialogTest, ChoosingALocationFillsThePlaceAndProposesTheZone) {
   QComboBox* location = combo(d, "location");
   ASSERT_GE(location->findText("New York"), 0);
   // The list completes what is typed.
-  location->completer()->setCompletionPrefix("New Y");
-  EXPECT_EQ(location->completer()->currentCompletion(), "New York");
+  QCompleter* completer = location->lineEdit()->completer();
+  completer->setCompletionPrefix("New Y");
+  EXPECT_EQ(completer->currentCompletion(), "New York");
   location->setCurrentIndex(location->findText("New York"));
   Q_EMIT location->textActivated("New York");
 
