@@ -8,6 +8,7 @@
 #include "app/print/ui/print_commands.h"
 #endif
 #include "app/graphics/ui/viewer_commands.h"
+#include "app/compile/ui/compile_commands.h"
 #include "app/shell/ui/main_frame.h"
 
 namespace velmo::shell::ui {
@@ -19,6 +20,7 @@ void bind_subsystem_commands(MainFrame& frame) {
   (void)frame;
   convert::ui::bind_convert_commands(frame);
   graphics::ui::bind_viewer_commands(frame);
+  compile::ui::bind_data_and_chart_commands(frame);
 }
 
 }  // namespace velmo::shell::ui
