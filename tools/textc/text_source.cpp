@@ -850,4 +850,61 @@ std::optional<CompiledTable> compile_table(std::string_view name,
   return out;
 }
 
+std::optional<std::vector<std::uint8_t>> compile_document(const SourceFile& source,
+                                                          const CompileOptions& options,
+                                                          Diagnostics& d) {
+  // The sections are read as one library entry whose headings turn into headline lines, so the
+  // paragraphs follow exactly the rules of the libraries.
+  Group g;
+  g.file = &source;
+  g.headings.push_back({"document", 1});
+  bool any_heading = false;
+  int number = 0;
+  std::size_t pos = 0;
+  const std::string& text = source.text;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string raw = text.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    ++number;
+    const bool last = end >= text.size();
+    pos = end + 1;
+    if (last && raw.empty()) break;
+    std::string_view t = trim_left(raw);
+    if (t.substr(0, 2) == "//") continue;
+    if (!t.empty() && t.front() == '@') {
+      d.error(source.name, number, "a document has no directives; write \\@ for a line that "
+                                   "begins with @");
+      continue;
+    }
+    if (!t.empty() && t.front() == '[') {
+      std::string_view h = t;
+      while (!h.empty() && is_blank(h.back())) h.remove_suffix(1);
+      if (h.back() != ']' || h.size() < 3) {
+        d.error(source.name, number,
+                "a section heading is a whole line [..]; write \\[ for a line that begins "
+                "with a bracket");
+        continue;
+      }
+      any_heading = true;
+      g.lines.push_back({number, ""});
+      g.lines.push_back({number, "# " + std::string(h.substr(1, h.size() - 2))});
+      g.lines.push_back({number, ""});
+      continue;
+    }
+    if (!any_heading) {
+      if (!t.empty()) d.error(source.name, number, "text before the first section heading");
+      continue;
+    }
+    g.lines.push_back({number, raw});
+  }
+  while (!g.lines.empty() && blank_line(g.lines.front().text)) g.lines.erase(g.lines.begin());
+  if (!any_heading) d.error(source.name, 1, "a document needs at least one [section heading]");
+  if (!d.ok()) return std::nullopt;
+  std::string body = encode_library_text(g, options.compress, d);
+  if (!d.ok()) return std::nullopt;
+  return std::vector<std::uint8_t>(body.begin(), body.end());
+}
+
 }  // namespace velmo::textc

@@ -64,6 +64,13 @@ std::optional<CompiledTable> compile_table(std::string_view name,
                                            const std::vector<SourceFile>& sources,
                                            Diagnostics& diagnostics);
 
+// A document (a helper file): one source file of sections, each "[Section title]" heading
+// followed by paragraphs in the library markup, compiled into one report body. Each heading
+// becomes a headline paragraph. nullopt when the source has errors.
+std::optional<std::vector<std::uint8_t>> compile_document(const SourceFile& source,
+                                                          const CompileOptions& options,
+                                                          Diagnostics& diagnostics);
+
 // The inline markup of one line of text in the report text encoding (for tests and tools):
 // `table` selects the table rules ("$" codes pass through). Styles must be closed by the end.
 std::optional<std::string> encode_markup_line(std::string_view line, bool table,

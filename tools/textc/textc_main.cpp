@@ -3,6 +3,7 @@
 //
 //   textc [--compress] --library SOURCE_FOLDER --out FOLDER [--name NAME]
 //   textc --table SOURCE_FOLDER --out FOLDER [--name NAME]
+//   textc [--compress] --document SOURCE.txt --out FILE
 //   textc --check SOURCE_FOLDER [--kind library|table] [--name NAME]
 //   textc --list FILE.NDX [--dimensions 2|3]
 //   textc --list FILE.TBL
@@ -23,6 +24,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: textc [--compress] --library SOURCE_FOLDER --out FOLDER [--name NAME]\n"
                "       textc --table SOURCE_FOLDER --out FOLDER [--name NAME]\n"
+               "       textc [--compress] --document SOURCE.txt --out FILE\n"
                "       textc --check SOURCE_FOLDER [--kind library|table] [--name NAME]\n"
                "       textc --list FILE.NDX [--dimensions 2|3] | FILE.TBL\n");
   return 2;
@@ -42,7 +44,7 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string library, table, check, list, out, name, kind;
+  std::string library, table, check, list, out, name, kind, document;
   bool compress = false;
   int dimensions = 0;
   for (int i = 1; i < argc; ++i) {
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
       compress = true;
     } else if (a == "--library") {
       ok = value(library);
+    } else if (a == "--document") {
+      ok = value(document);
     } else if (a == "--table") {
       ok = value(table);
     } else if (a == "--check") {
@@ -81,6 +85,24 @@ int main(int argc, char** argv) {
   }
 
   if (!list.empty()) return velmo::textc::list_file(list, dimensions, stdout);
+  if (!document.empty()) {
+    if (out.empty()) return usage();
+    auto text = velmo::platform::read_file(document);
+    if (!text) {
+      std::fprintf(stderr, "textc: cannot read %s\n", document.c_str());
+      return 1;
+    }
+    Diagnostics d;
+    velmo::textc::CompileOptions options;
+    options.compress = compress;
+    auto body = velmo::textc::compile_document({document, std::string(text->begin(), text->end())},
+                                               options, d);
+    if (!body) {
+      std::fputs(d.text().c_str(), stderr);
+      return 1;
+    }
+    return write(out, *body) ? 0 : 1;
+  }
 
   const std::string folder = !check.empty() ? check : !table.empty() ? table : library;
   if (folder.empty() || (check.empty() && out.empty())) return usage();

@@ -289,5 +289,52 @@ TEST(SourceFolder, ReadsTxtFilesInNameOrder) {
   EXPECT_FALSE(empty.ok());
 }
 
+TEST(DocumentSource, SectionsBecomeHeadlinesOverTheirParagraphs) {
+  Diagnostics d;
+  auto body = compile_document({"doc.txt",
+                                "// a comment\n[The Signs]\nAries leads\nthe year.\n\n"
+                                "It is **fire**.\n[Taurus]\nSteady.\n"},
+                               {}, d);
+  ASSERT_TRUE(body) << d.text();
+  EXPECT_EQ(std::string(body->begin(), body->end()),
+            "[The Signs]\n\nAries leads the year.\n\nIt is {fire}.\n\n[Taurus]\n\nSteady.\n");
+}
+
+TEST(DocumentSource, ErrorsNameFileAndLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"Loose text\n[Title]\nText.\n", "doc.txt:1: text before the first section heading"},
+      {"[Title]\n@dimensions 1 2\n", "doc.txt:2: a document has no directives"},
+      {"[Title\nText.\n", "doc.txt:1: a section heading is a whole line"},
+      {"[Title]\nAn **open style.\n", "doc.txt:2:"},
+      {"", "doc.txt:1: a document needs at least one [section heading]"},
+  };
+  for (const auto& c : cases) {
+    Diagnostics d;
+    EXPECT_FALSE(compile_document({"doc.txt", c.text}, {}, d)) << c.text;
+    EXPECT_NE(d.text().find(c.message), std::string::npos) << c.text << " gave " << d.text();
+  }
+}
+
+TEST(DocumentSource, CompressedBodyExpandsToTheSameText) {
+  const std::string text =
+      "[Reading the chart]\nThe nation and the station of the planets tell the story.\n";
+  Diagnostics d;
+  CompileOptions packed;
+  packed.compress = true;
+  auto plain = compile_document({"doc.txt", text}, {}, d);
+  auto small = compile_document({"doc.txt", text}, packed, d);
+  ASSERT_TRUE(plain && small) << d.text();
+  EXPECT_LT(small->size(), plain->size());
+  files::ParagraphStore a, b;
+  files::expand_report_body(*plain, {}, a);
+  files::expand_report_body(*small, {}, b);
+  EXPECT_EQ(a.text(), b.text());
+  EXPECT_EQ(a.paragraph_count(), b.paragraph_count());
+  EXPECT_NE(a.text().find("The nation and the station"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmo::textc
