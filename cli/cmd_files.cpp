@@ -12,6 +12,7 @@
 
 #include "app/files/chart_file.h"
 #include "app/files/chart_file_list.h"
+#include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/directories.h"
@@ -61,25 +62,15 @@ nlohmann::ordered_json entry_json(int slot, const FILE_LIST_ENTRY& e) {
   return j;
 }
 
-// An entry by its file name (without regard to case) or its slot number.
+// An entry by its slot number, file name, path or listed name; -1 after saying why not.
 int find_entry(CHART_FILE_LIST& list, const std::string& which) {
-  const auto& slots = list.slots();
-  const bool number = !which.empty() && std::all_of(which.begin(), which.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
-  });
-  if (number) {
-    const int slot = std::atoi(which.c_str());
-    return list.entry(slot) ? slot : -1;
+  std::string error;
+  const std::optional<int> slot = find_chart_entry(list, which, files::kKindAll, error);
+  if (!slot) {
+    fail(error);
+    return -1;
   }
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (!slots[i].used() || slots[i].file_name.size() != which.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < which.size() && same; ++k)
-      same = std::toupper(static_cast<unsigned char>(which[k])) ==
-             std::toupper(static_cast<unsigned char>(slots[i].file_name[k]));
-    if (same) return static_cast<int>(i);
-  }
-  return -1;
+  return *slot;
 }
 
 void list_entries(const std::string& kind, bool json) {
@@ -110,7 +101,7 @@ void list_entries(const std::string& kind, bool json) {
 void show_entry(const std::string& which, bool json) {
   auto list = open_list();
   const int slot = find_entry(*list, which);
-  if (slot < 0) return fail("no entry " + which + " in the chart file list");
+  if (slot < 0) return;
   const FILE_LIST_ENTRY& e = *list->entry(slot);
   const std::string path = list->chart_path(e);
   const bool exists = !path.empty() && platform::file_exists(path);
@@ -139,7 +130,7 @@ void delete_entries(const std::vector<std::string>& which, bool keep_files) {
   std::vector<int> slots;
   for (const std::string& w : which) {
     const int slot = find_entry(*list, w);
-    if (slot < 0) return fail("no entry " + w + " in the chart file list");
+    if (slot < 0) return;
     slots.push_back(slot);
   }
   std::sort(slots.rbegin(), slots.rend());
@@ -151,7 +142,7 @@ void delete_entries(const std::vector<std::string>& which, bool keep_files) {
 void edit_entry(const std::string& which, const std::string* name, const std::string* comments) {
   auto list = open_list();
   const int slot = find_entry(*list, which);
-  if (slot < 0) return fail("no entry " + which + " in the chart file list");
+  if (slot < 0) return;
   const FILE_LIST_ENTRY& e = *list->entry(slot);
   files::NameAnswer answer{e.name, e.comments};
   if (name) answer.name = platform::utf8_to_ansi(*name);
@@ -182,7 +173,7 @@ const RegisterCommand reg([](CLI::App& app) {
   list->callback([args] { list_entries(args->kind, args->json); });
 
   auto* show = cmd->add_subcommand("show", "Show one entry");
-  show->add_option("entry", args->which, "File name (NATAL0.OUT) or slot number")->required();
+  show->add_option("entry", args->which, "File name (NATAL0.OUT), path, slot number or listed name")->required();
   show->add_flag("--json", args->json, "One JSON object");
   show->callback([args] { show_entry(args->which, args->json); });
 
@@ -198,14 +189,14 @@ const RegisterCommand reg([](CLI::App& app) {
   });
 
   auto* del = cmd->add_subcommand("delete", "Delete entries and their files");
-  del->add_option("entries", args->many, "File names or slot numbers")->required();
+  del->add_option("entries", args->many, "File names, paths, slot numbers or listed names")->required();
   del->add_flag("--keep-files", args->keep_files,
                 "Take the entries out of the list, keep the files");
   del->callback([args] { delete_entries(args->many, args->keep_files); });
 
   auto* edit =
       cmd->add_subcommand("edit", "Change an entry's name or comments (and its file's header)");
-  edit->add_option("entry", args->which, "File name or slot number")->required();
+  edit->add_option("entry", args->which, "File name, path, slot number or listed name")->required();
   auto* name = edit->add_option("--name", args->name, "The new name (at most 50 characters)");
   auto* comments =
       edit->add_option("--comments", args->comments, "The new comments (at most 50 characters)");

@@ -11,6 +11,8 @@
 #include "app/files/report_expansion.h"
 #include "app/files/report_text.h"
 #include "app/files/text_render.h"
+#include "app/files/file_list_entry.h"
+#include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #include "platform/directories.h"
 #include "platform/paths.h"
@@ -37,12 +39,14 @@ int terminal_width() {
 }
 
 void run(const ViewArgs& a) {
-  std::string path = a.file;
-  // A bare file name of the chart file list is found in the chart folder.
-  if (!platform::file_exists(path) && platform::is_plain_file_name(path)) {
-    const std::string in_charts = platform::join_path(platform::directories().temp, path);
-    if (platform::file_exists(in_charts)) path = in_charts;
+  std::string error;
+  const auto found = resolve_chart_file(a.file, files::kKindReports, error);
+  if (!found) {
+    std::fprintf(stderr, "velmo view: %s\n", error.c_str());
+    exit_status() = 1;
+    return;
   }
+  const std::string& path = *found;
   files::ExpansionOptions options;
   options.line_width = a.width > 0 ? a.width : terminal_width();
   options.ansi_text = files::ansi_text_setting();
@@ -63,8 +67,8 @@ const RegisterCommand reg([](CLI::App& app) {
   auto* cmd = app.add_subcommand("view", "Show a report file (.OUT) as a person reads it");
   auto args = std::make_shared<ViewArgs>();
   cmd->add_option("file", args->file,
-                  "The report file; a bare name of the chart file list is "
-                  "looked for in the chart folder")
+                  "The report file: a path, a file name of the chart folder (NATAL0.OUT), "
+                  "or an entry of the chart file list by its slot or its name")
       ->required();
   cmd->add_option("--width", args->width, "Line width in characters (default: the terminal's)")
       ->check(CLI::Range(20, 20000));

@@ -13,6 +13,8 @@
 #include "app/graphics/graphic_file.h"
 #include "app/graphics/graphics_view.h"
 #include "app/graphics/sample_charts.h"
+#include "app/files/file_list_entry.h"
+#include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #include "platform/paths.h"
 
@@ -160,9 +162,17 @@ void run_wheel(const WheelOptions& o) {
       return;
     }
     view.open(std::move(*doc));
-  } else if (!view.open(o.file)) {
-    exit_status() = 1;  // the reader has reported why
-    return;
+  } else {
+    std::string error;
+    const auto path = resolve_chart_file(o.file, files::kKindGraphics, error);
+    if (!path) {
+      fail(error);
+      return;
+    }
+    if (!view.open(*path)) {
+      exit_status() = 1;  // the reader has reported why
+      return;
+    }
   }
   if (!o.mode.empty()) {
     std::size_t used = 0;
@@ -212,7 +222,9 @@ const RegisterCommand reg_wheel([](CLI::App& app) {
   auto options = std::make_shared<WheelOptions>();
   CLI::App* cmd =
       app.add_subcommand("wheel", "Draw a graphic chart file's wheel into a PNG, SVG or PDF file");
-  cmd->add_option("file", options->file, "Graphic chart file (.GRA)");
+  cmd->add_option("file", options->file,
+                  "Graphic chart file (.GRA): a path, a file name of the chart folder "
+                  "(NATAL0.GRA), or an entry of the chart file list by its slot or its name");
   cmd->add_option("--sample", options->sample,
                   std::string("Draw a built-in example chart instead: ") + kSampleNames);
   cmd->add_option("--out,-o", options->out, "Picture file: .png, .svg or .pdf")->required();

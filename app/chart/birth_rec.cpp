@@ -147,4 +147,11 @@ bool decode_rect_rec(std::span<const std::uint8_t> bytes, RECT_REC& rec) {
   return true;
 }
 
+TIM local_sidereal_time(const BIRTH_REC& rec) {
+  TIM t = rec.sidereal_time;
+  if (rec.latitude.direction == 'S' || rec.latitude.direction == 's')
+    t.hour = static_cast<std::int16_t>((t.hour + 12) % 24);
+  return t;
+}
+
 }  // namespace velmo::chart

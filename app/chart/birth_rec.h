@@ -86,6 +86,11 @@ struct RECT_REC {
   std::int16_t reserved = 0;
 };
 
+// The local sidereal time of the birth as a person reads it. For a southern latitude the stored
+// `sidereal_time` carries the engine's 12-hour turn (its angles come out 180 degrees on and are
+// turned back); this takes the turn out again.
+TIM local_sidereal_time(const BIRTH_REC& rec);
+
 // Exactly kBirthRecSize bytes. Texts longer than their field are cut to fit with the terminator.
 std::array<std::uint8_t, kBirthRecSize> encode_birth_rec(const BIRTH_REC& rec);
 // Reads the first kBirthRecSize bytes; false (and `rec` untouched) when fewer are given.

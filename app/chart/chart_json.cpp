@@ -1,10 +1,12 @@
 // Natal chart requests and results as JSON.
 #include "app/chart/chart_json.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "app/chart/aspects.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/house_systems.h"
 #include "app/chart/rectification.h"
@@ -391,6 +393,38 @@ class LineWriter {
     used_ = static_cast<std::size_t>(p - out_.data());
     return *this;
   }
+  // Text already in JSON form (a quoted name).
+  LineWriter& raw(std::string_view s) {
+    fit(s.size());
+    std::memcpy(out_.data() + used_, s.data(), s.size());
+    used_ += s.size();
+    return *this;
+  }
+  // A name from the core's tables (printable ASCII, no quotes), quoted as it stands.
+  LineWriter& name(const char* s) {
+    const std::size_t n = std::strlen(s);
+    fit(n + 2);
+    char* p = out_.data() + used_;
+    *p++ = '"';
+    std::memcpy(p, s, n);
+    p[n] = '"';
+    used_ += n + 2;
+    return *this;
+  }
+  // Arc minutes as decimal degrees with four places (12.5000 for 750'); exact to the minute.
+  LineWriter& degrees(int minutes) {
+    fit(16);
+    num(minutes / 60);
+    const int frac = ((minutes % 60) * 10000 + 30) / 60;  // at most 9833: never carries
+    char* p = out_.data() + used_;
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + frac / 1000);
+    p[2] = static_cast<char>('0' + frac / 100 % 10);
+    p[3] = static_cast<char>('0' + frac / 10 % 10);
+    p[4] = static_cast<char>('0' + frac % 10);
+    used_ += 5;
+    return *this;
+  }
   // A JSON string.
   LineWriter& text(const std::string& s) {
     const std::string quoted = json(s).dump(-1, ' ', false, json::error_handler_t::replace);
@@ -430,6 +464,43 @@ class LineWriter {
   std::size_t used_ = 0;
 };
 
+// The names of one of the core's tables, quoted once: every line repeats them many times.
+template <int N>
+class QuotedNames {
+ public:
+  explicit QuotedNames(const char* (*name_of)(int)) : name_of_(name_of) {
+    for (int i = 0; i < N; ++i) quoted_[static_cast<std::size_t>(i)] = quote(name_of(i));
+  }
+  void write(LineWriter& w, int i) const {
+    if (i >= 0 && i < N)
+      w.raw(quoted_[static_cast<std::size_t>(i)]);
+    else
+      w.name(name_of_(i));
+  }
+
+ private:
+  static std::string quote(const char* s) { return std::string("\"") + s + "\""; }
+  const char* (*name_of_)(int);
+  std::array<std::string, N> quoted_;
+};
+
+const QuotedNames<kBodyCount>& body_names() {
+  static const QuotedNames<kBodyCount> names(body_name);
+  return names;
+}
+const QuotedNames<12>& sign_names() {
+  static const QuotedNames<12> names(sign_name);
+  return names;
+}
+const QuotedNames<14>& aspect_names() {
+  static const QuotedNames<14> names(aspect_name);
+  return names;
+}
+const QuotedNames<30>& point_names() {
+  static const QuotedNames<30> names(point_name);
+  return names;
+}
+
 void write_date(LineWriter& w, const DATES& d) {
   w.lit("{\"year\":").num(d.year).lit(",\"month\":").num(d.month).lit(",\"day\":").num(d.day);
   w.lit("}");
@@ -442,17 +513,29 @@ void write_time(LineWriter& w, const TIM& t) {
 
 void write_body(LineWriter& w, const ChartBodies& bodies, int i) {
   const AS_INF& b = bodies[i];
-  w.lit("{\"longitude\":").num(b.longitude).lit(",\"sign\":").num(b.sign);
+  const int circle = to_circle(b.longitude);
+  w.lit("{\"name\":");
+  body_names().write(w, i);
+  w.lit(",\"longitude\":").num(b.longitude).lit(",\"longitude_degrees\":").degrees(circle);
+  w.lit(",\"sign\":").num(b.sign).lit(",\"sign_name\":");
+  sign_names().write(w, b.sign);
+  w.lit(",\"degree_in_sign\":").degrees(circle % 1800);
   w.lit(",\"border_sign\":").num(b.border_sign).lit(",\"degree\":").num(b.degree);
   w.lit(",\"minute\":").num(b.minute).lit(",\"house\":").num(b.house);
   w.lit(",\"near_cusp\":").num(b.near_cusp).lit(",\"intercepted\":").num(b.intercepted);
   w.lit(",\"retrograde\":").num(b.retrograde).lit(",\"misc_flags\":").num(b.misc_flags);
   w.lit(",\"aspect_count\":").num(b.aspect_count).lit(",\"aspects\":[");
   bool first = true;
+  const auto& aspects = aspect_names();
+  const auto& points = point_names();
   for (const ASPECT_ENTRY& e : bodies.aspects(i)) {
     if (!first) w.lit(",");
     w.lit("{\"aspect\":").num(e.aspect).lit(",\"other\":").num(e.other);
-    w.lit(",\"orb\":").num(e.orb).lit("}");
+    w.lit(",\"orb\":").num(e.orb).lit(",\"name\":");
+    aspects.write(w, e.aspect);
+    w.lit(",\"other_name\":");
+    points.write(w, e.other);
+    w.lit("}");
     first = false;
   }
   w.lit("]}");
@@ -472,7 +555,10 @@ void write_summary(LineWriter& w, const CHART_SUMMARY& s) {
   w.lit(",\"house_kinds\":").array(s.house_kinds).lit(",\"house_groups\":").array(s.house_groups);
   w.lit(",\"per_sign\":").array(s.per_sign).lit(",\"per_house\":").array(s.per_house);
   w.lit(",\"oriental_planet\":").num(s.oriental_planet);
-  w.lit(",\"per_aspect\":").array(s.per_aspect).lit("}");
+  w.lit(",\"per_aspect\":").array(s.per_aspect);
+  // Aries, Gemini, ... (fire and air) count second in `polarity`.
+  w.lit(",\"positive_signs\":").num(s.polarity[1]).lit(",\"negative_signs\":").num(s.polarity[0]);
+  w.lit("}");
 }
 
 // Keeps the boxes of one computation instead of showing them.
@@ -524,14 +610,77 @@ json error_json(int code, const std::string& message) {
   return json{{"error", json{{"code", code}, {"message", message}}}};
 }
 
+namespace {
+
+void write_coordinate(LineWriter& w, const DEG_MIN& d) {
+  const char direction[2] = {d.direction, 0};
+  w.lit("{\"degrees\":").num(d.degrees).lit(",\"minutes\":").num(d.minutes);
+  w.lit(",\"direction\":").text(direction).lit("}");
+}
+
+// The request a result was computed from, in the request's own fields.
+void write_request(LineWriter& w, const ChartResult& r) {
+  const BIRTH_REC& b = r.birth;
+  const RECT_REC& x = r.rect;
+  write_date(w.lit("{\"birth_date\":"), b.birth_date);
+  write_time(w.lit(",\"birth_time\":"), b.birth_time);
+  w.lit(",\"zone_hours\":").num(b.zone_hours).lit(",\"zone_minutes\":").num(b.zone_minutes);
+  write_coordinate(w.lit(",\"latitude\":"), b.latitude);
+  write_coordinate(w.lit(",\"longitude\":"), b.longitude);
+  w.lit(",\"house_system\":").num(r.house_system).lit(",\"flags\":").num(r.flags);
+  w.lit(",\"rectification\":{\"time_known\":").num(x.time_known).lit(",\"method\":").num(x.method);
+  write_time(w.lit(",\"time\":"), x.time);
+  w.lit(",\"pm_flag\":").num(x.pm_flag).lit(",\"angle_index\":").num(x.angle_index);
+  w.lit(",\"angle_sign\":").num(x.angle_sign).lit(",\"angle_degrees\":").num(x.angle_degrees);
+  w.lit(",\"angle_minutes\":").num(x.angle_minutes);
+  w.lit(",\"angle_longitude\":").num(x.angle_longitude).lit(",\"reserved\":").num(x.reserved);
+  w.lit("}}");
+}
+
+void write_messages(LineWriter& w, const std::vector<std::string>& messages) {
+  if (messages.empty()) return;
+  w.lit(",\"messages\":[");
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i != 0) w.lit(",");
+    w.text(messages[i]);
+  }
+  w.lit("]");
+}
+
+void write_cusp(LineWriter& w, int house, int longitude) {
+  const int circle = to_circle(longitude);
+  w.lit("{\"house\":").num(house).lit(",\"longitude\":").num(longitude);
+  w.lit(",\"longitude_degrees\":").degrees(circle);
+  w.lit(",\"sign\":").num(circle / 1800).lit(",\"sign_name\":");
+  sign_names().write(w, circle / 1800);
+  w.lit(",\"degree_in_sign\":").degrees(circle % 1800).lit("}");
+}
+
+}  // namespace
+
 std::string chart_result_line(const ChartResult& r) {
   LineWriter w;
+  if (r.status.error != 0) {
+    // An abandoned chart has no positions to give: the error and what was asked.
+    w.lit("{\"error\":{\"code\":").num(r.status.error).lit(",\"message\":").text(r.status.message);
+    write_request(w.lit("},\"request\":"), r);
+    write_messages(w, r.messages);
+    w.lit("}");
+    return w.take();
+  }
   w.lit("{\"bodies\":[");
   for (int i = 0; i < kBodyCount; ++i) {
     if (i != 0) w.lit(",");
     write_body(w, r.chart.bodies, i);
   }
   w.lit("],\"cusps\":").array(r.chart.cusps);
+  w.lit(",\"house_cusps\":[");
+  if (r.chart.cusps[1] != kNoHousesMarker)
+    for (int k = 1; k <= 12; ++k) {
+      if (k != 1) w.lit(",");
+      write_cusp(w, k, r.chart.cusps[static_cast<std::size_t>(k)]);
+    }
+  w.lit("],\"house_system_name\":").name(house_system_name(r.house_system));
   w.lit(",\"intercepted\":").array(r.chart.intercepted);
   if (r.flags & kOptExtendedInfo) {
     w.lit(",\"ext\":[");
@@ -545,26 +694,29 @@ std::string chart_result_line(const ChartResult& r) {
   write_date(w.lit(",\"noon_date\":"), r.birth.noon_date);
   write_time(w.lit(",\"gmt_time\":"), r.birth.gmt_time);
   write_time(w.lit(",\"sidereal_time\":"), r.birth.sidereal_time);
+  write_time(w.lit(",\"local_sidereal_time\":"), local_sidereal_time(r.birth));
   w.lit(",\"hours_after_noon\":").num(r.birth.hours_after_noon);
-  if (!r.messages.empty()) {
-    w.lit(",\"messages\":[");
-    for (std::size_t i = 0; i < r.messages.size(); ++i) {
-      if (i != 0) w.lit(",");
-      w.text(r.messages[i]);
-    }
-    w.lit("]");
-  }
-  if (r.status.error == 0)
-    w.lit(",\"error\":null}");
-  else
-    w.lit(",\"error\":{\"code\":").num(r.status.error).lit(",\"message\":").text(r.status.message)
-        .lit("}}");
+  write_messages(w, r.messages);
+  w.lit(",\"error\":null}");
   return w.take();
 }
 
 nlohmann::ordered_json chart_result_json(const ChartResult& r) {
   return ordered_json::parse(chart_result_line(r));
 }
+
+namespace {
+
+// The error answer of a line that is not a valid request: the error and the line as it came,
+// as JSON when it is JSON, else as its text.
+std::string bad_line(const std::string& message, std::string_view line) {
+  json answer = error_json(kErrorBadInput, message);
+  json request = json::parse(line.begin(), line.end(), nullptr, false);
+  answer["request"] = request.is_discarded() ? json(std::string(line)) : std::move(request);
+  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
 
 std::string handle_chart_json_line(std::string_view line, const ChartDefaults& defaults) {
   try {
@@ -579,13 +731,11 @@ std::string handle_chart_json_line(std::string_view line, const ChartDefaults& d
       try {
         input = json::parse(line.begin(), line.end());
       } catch (const json::parse_error& e) {
-        return error_json(kErrorBadInput, std::string("not a JSON object: ") + e.what())
-            .dump(-1, ' ', false, json::error_handler_t::replace);
+        return bad_line(std::string("not a JSON object: ") + e.what(), line);
       }
       ok = read_chart_request(input, defaults, request, error);
     }
-    if (!ok)
-      return error_json(kErrorBadInput, error).dump(-1, ' ', false, json::error_handler_t::replace);
+    if (!ok) return bad_line(error, line);
     ChartResult result;
     compute_natal_chart(request, result, true);
     return chart_result_line(result);

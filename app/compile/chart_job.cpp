@@ -91,15 +91,17 @@ std::vector<std::string> CHART_JOB::files_made() const {
   return out;
 }
 
-int CHART_JOB::name_files(const std::string& default_name) {
+int CHART_JOB::name_files(const std::string& default_name, const std::string& default_comments) {
   if (rect_[0].time_known == 0) options_.flags |= chart::kOptNoBirthTime;
   files::CHART_FILE_LIST* list = context_.file_list;
   if (!list || !context_.dialogs) return 0;
   const bool with_graphic =
       (options_.output & kOutputGraphic) != 0 && chart_type_has_graphics(chart_type_);
   std::vector<int> slots;
+  const std::string comments =
+      default_comments.empty() ? std::string(files::chart_type_name(chart_type_)) : default_comments;
   if (list->name_new_chart_files(*context_.dialogs, chart_type_, with_graphic, default_name,
-                                 files::chart_type_name(chart_type_), &slots) != 0)
+                                 comments, &slots) != 0)
     return 0;
   if (slots.empty() || !list->entry(slots[0])) return 0;
   entry_ = *list->entry(slots[0]);

@@ -95,9 +95,10 @@ class CHART_JOB {
 
  protected:
   // The base setup: option bit 12 when the first person's birth time is unknown, then the
-  // file-name step with `default_name`; the report path, the graphic path and the type text
-  // from the new entries; the chart file list saved.
-  int name_files(const std::string& default_name);
+  // file-name step with `default_name` and `default_comments` (the type name when empty); the
+  // report path, the graphic path and the type text from the new entries; the chart file list
+  // saved.
+  int name_files(const std::string& default_name, const std::string& default_comments = {});
   // The job is the one owner of its entries in the chart file list: the writers only report
   // their failures, and the job removes the entry (with any file made) of a file that failed or
   // was never made.

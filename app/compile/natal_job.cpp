@@ -6,13 +6,29 @@
 #include "app/reports/natal_report.h"
 
 namespace velmo::compile {
+namespace {
+
+// The entry's default comments: the five natal kinds share one chart type, so the comment is
+// what tells their files apart in the chart file list.
+const char* level_comments(int kind) {
+  switch (kind) {
+    case kDefaultChart: return "Natal: Default Chart";
+    case kSignsOnly: return "Natal: Birth Signs Only";
+    case kSignsHouses: return "Natal: Birth Signs & Houses";
+    case kSignsHousesAspects: return "Natal: Birth Signs, Houses, & Aspects";
+    case kCompleteChart: return "Natal: Complete Chart";
+    default: return "";
+  }
+}
+
+}  // namespace
 
 int NATAL_JOB::setup() {
   if (context_.options) options_ = (*context_.options)[shell::kOptBirth];
   options_.flags = natal_option_word(kind_, options_.flags);
   block_.block_flags = static_cast<std::uint16_t>(options_.block_flags | chart::kBlockNatal);
   chart_type_ = kNatalType;
-  if (!name_files(persons_[0].name)) return 0;
+  if (!name_files(persons_[0].name, level_comments(kind_))) return 0;
   saved_options_ = options_.flags;
   chart::load_orb_record(chart::kNatalOrbRecord);
   return 1;

@@ -68,7 +68,8 @@ TEST_F(ChartJson, AChartHasEveryPart) {
               static_cast<std::size_t>(direct.chart.bodies[i].aspect_count));
   }
   EXPECT_EQ(out["cusps"][1], direct.chart.cusps[1]);
-  EXPECT_EQ(out["bodies"][1]["aspects"][0].size(), 3u);
+  // aspect, other, orb, and their names
+  EXPECT_EQ(out["bodies"][1]["aspects"][0].size(), 5u);
 }
 
 TEST_F(ChartJson, PartsFollowTheFlagsAndDefaults) {
@@ -221,7 +222,12 @@ TEST_F(ChartJson, OutOfDomainLatitudeGivesTheEnginesMessageAndNothingOnTheScreen
     EXPECT_EQ(out["error"]["code"], 33);
     EXPECT_EQ(out["error"]["message"],
               "Too High Latitude for Ascendant, or Too Low Latitude for Vertex!!");
-    EXPECT_EQ(out["bodies"].size(), 18u);
+    // No zero-filled chart: the error and the request it answers.
+    EXPECT_FALSE(out.contains("bodies")) << out;
+    EXPECT_FALSE(out.contains("gmt_time")) << out;
+    EXPECT_EQ(out["request"]["latitude"]["degrees"], 80);
+    EXPECT_EQ(out["request"]["birth_time"]["hour"], hour);
+    EXPECT_EQ(out["request"]["flags"], kOptHouses);
     EXPECT_FALSE(out.contains("messages"));  // the error's own box is not repeated
   }
   EXPECT_TRUE(failed);
@@ -233,6 +239,60 @@ TEST_F(ChartJson, ManyLinesGiveTheSameAnswerEachTime) {
   const std::string in = new_york().dump();
   const std::string first = handle_chart_json_line(in, defaults);
   for (int i = 0; i < 20; ++i) ASSERT_EQ(handle_chart_json_line(in, defaults), first);
+}
+
+// The readable fields say in words and degrees what the integer fields beside them hold.
+TEST_F(ChartJson, ReadableFieldsAgreeWithTheIntegerFields) {
+  for (const char* direction : {"N", "S"}) {
+    json in = new_york();
+    in["latitude"]["direction"] = direction;
+    const json out = line(in);
+    ASSERT_TRUE(out["error"].is_null()) << out["error"];
+    for (int i = 0; i < kBodyCount; ++i) {
+      const json& b = out["bodies"][i];
+      const int lon = to_circle(b["longitude"].get<int>());
+      EXPECT_EQ(b["name"], body_name(i));
+      EXPECT_EQ(b["sign_name"], sign_name(b["sign"].get<int>())) << b;
+      EXPECT_NEAR(b["longitude_degrees"].get<double>(), lon / 60.0, 0.00005) << b;
+      EXPECT_NEAR(b["degree_in_sign"].get<double>(), b["degree"].get<int>() + b["minute"].get<int>() / 60.0,
+                  0.00005)
+          << b;
+      for (const json& a : b["aspects"]) {
+        EXPECT_EQ(a["name"], aspect_name(a["aspect"].get<int>()));
+        EXPECT_EQ(a["other_name"], point_name(a["other"].get<int>()));
+      }
+    }
+    // Twelve cusps in house order; the table keeps the twelfth at index 0.
+    ASSERT_EQ(out["house_cusps"].size(), 12u);
+    EXPECT_EQ(out["cusps"][0], out["cusps"][12]);
+    for (int k = 1; k <= 12; ++k) {
+      const json& c = out["house_cusps"][k - 1];
+      EXPECT_EQ(c["house"], k);
+      EXPECT_EQ(c["longitude"], out["cusps"][k]);
+      EXPECT_EQ(c["sign_name"], sign_name(to_circle(c["longitude"].get<int>()) / 1800));
+    }
+    EXPECT_EQ(out["house_system_name"], "Placidus");
+    // Fire and air signs (Aries, Gemini, ...) count second in the polarity table.
+    EXPECT_EQ(out["summary"]["positive_signs"], out["summary"]["polarity"][1]);
+    EXPECT_EQ(out["summary"]["negative_signs"], out["summary"]["polarity"][0]);
+    // The stored sidereal time of a southern birth carries the engine's 12-hour turn.
+    const int stored = out["sidereal_time"]["hour"], shown = out["local_sidereal_time"]["hour"];
+    EXPECT_EQ(shown, *direction == 'S' ? (stored + 12) % 24 : stored) << out;
+    EXPECT_EQ(out["local_sidereal_time"]["minute"], out["sidereal_time"]["minute"]);
+  }
+  json flat = new_york();
+  flat["flags"] = kOptAspects;  // no houses
+  EXPECT_TRUE(line(flat)["house_cusps"].empty());
+}
+
+TEST_F(ChartJson, ABadLineIsAnsweredWithItsRequest) {
+  json missing = new_york();
+  missing.erase("birth_time");
+  const json out = line(missing);
+  EXPECT_EQ(out["error"]["code"], kErrorBadInput);
+  EXPECT_EQ(out["request"], missing);
+  const json text = json::parse(handle_chart_json_line("not json", defaults));
+  EXPECT_EQ(text["request"], "not json");
 }
 
 }  // namespace

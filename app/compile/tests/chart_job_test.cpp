@@ -202,7 +202,7 @@ TEST_F(ChartJobTest, CompleteNatalChartWritesItsFilesAndListEntries) {
   EXPECT_EQ(progress_.messages,
             (std::vector<std::string>{kCompilingText, kGraphicsText, kReportsText}));
   EXPECT_EQ(dialogs_.asked_name, "Ann Lee");
-  EXPECT_EQ(dialogs_.asked_comments, "Natal");
+  EXPECT_EQ(dialogs_.asked_comments, "Natal: Complete Chart");  // the level, not only the type
   EXPECT_EQ(chart_files(), (std::vector<std::string>{"NATAL0.GRA", "NATAL0.OUT"}));
   EXPECT_EQ(job_->files_made(),
             (std::vector<std::string>{platform::join_path(charts_, "NATAL0.GRA"),

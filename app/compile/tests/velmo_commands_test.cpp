@@ -179,7 +179,7 @@ TEST_F(VelmoCommands, CompileTheSampleIntoListedFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"NATAL0.OUT", "NATAL0.GRA", "COMPA1.OUT", "COMPA1.GRA",
                                              "TRANS2.OUT", "TRANS2.GRA"}));
   EXPECT_EQ(entries[0]["name"], "Marian Holloway");
-  EXPECT_EQ(entries[0]["comments"], "Natal");
+  EXPECT_EQ(entries[0]["comments"], "Natal: Complete Chart");
   EXPECT_EQ(entries[2]["name"], "Pair");
   EXPECT_EQ(entries[2]["comments"], "both of them");
   for (const auto& e : entries)
