@@ -310,7 +310,7 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
   }
   const std::string coded = platform::ansi_to_utf8(read_text(out["coded-windows-two"]));
   EXPECT_EQ(missing_in_order(coded, {"[HEAD]Natal Chart of Marian Holloway[X-HEAD]",
-                                     "[USCORE]Ascendant Squared Jupiter[X-USCORE]",
+                                     "[USCORE]Ascendant Square Jupiter[X-USCORE]",
                                      "[BOLD]Strong words[X-BOLD]", "caf\xC3\xA9"}),
             "");
 }

@@ -246,7 +246,9 @@ TEST_F(MainFrameTest, ViewOpensTheViewerOfTheEntrysType) {
 }
 
 TEST_F(MainFrameTest, CommandsNobodyBoundSayTheyAreNotAvailableYet) {
+  // The subsystems bind these; taken back here, they stand for any command not built yet.
   for (int id : {kCmdBirthInfo, kCmdNatalComplete, kCmdHelpContents}) {
+    frame_->commands().bind(id, nullptr);
     velmo::testing::recorded_messages().clear();
     frame_->commands().run(id);
     ASSERT_EQ(boxes().size(), 1u);
