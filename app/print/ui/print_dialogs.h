@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 #include "app/print/print_settings.h"
 #include "app/print/report_styles.h"
@@ -119,11 +120,14 @@ class AbortDialog : public QDialog {
  public:
   explicit AbortDialog(QWidget* parent = nullptr);
   void set_page(int page);
+  // A wheel: "Printing: " and the chart's name above the page.
+  void set_printing(const std::string& name);
   bool cancelled() const { return cancelled_; }
 
   void reject() override;
 
  private:
+  QLabel* printing_;
   QLabel* text_;
   bool cancelled_ = false;
 };

@@ -104,8 +104,8 @@ class CupsPrint : public ::testing::Test {
       GTEST_SKIP() << "cupsd could not start here: "
                    << (log ? std::string(log->begin(), log->end()) : std::string());
     }
-    const CommandRun add = shell(std::string("lpadmin -p ") + kQueue +
-                                 " -v cups-pdf:/ -P " + kPdfPpd + " -E");
+    const CommandRun add =
+        shell(std::string("lpadmin -p ") + kQueue + " -v cups-pdf:/ -P " + kPdfPpd + " -E");
     ASSERT_EQ(add.status, 0) << add.out;
 
     dir_ = testing::fresh_directory("cups");
@@ -114,9 +114,9 @@ class CupsPrint : public ::testing::Test {
     auto defaults = platform::read_file(
         platform::join_path(testing::build_data_directory(), "VELMOW.INI"), 1u << 20);
     ASSERT_TRUE(defaults);
-    ASSERT_TRUE(write(platform::settings_file_path(),
-                      std::string(defaults->begin(), defaults->end()) +
-                          "\n[Directories]\nUser=" + user + "\n"));
+    ASSERT_TRUE(write(
+        platform::settings_file_path(),
+        std::string(defaults->begin(), defaults->end()) + "\n[Directories]\nUser=" + user + "\n"));
     ASSERT_EQ(velmo("compile complete --sample").status, 0);
     report_ = platform::join_path(user, "NATAL0.OUT");
     wheel_ = platform::join_path(user, "NATAL0.GRA");
@@ -152,11 +152,13 @@ class CupsPrint : public ::testing::Test {
       if (fs::is_directory(pdf_dir_))
         for (const auto& e : fs::directory_iterator(pdf_dir_)) {
           const std::string name = e.path().filename().string();
-          if (name.size() > tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0 &&
+          if (name.size() > tag.size() &&
+              name.compare(name.size() - tag.size(), tag.size(), tag) == 0 &&
               name.find("Marian_Holloway") == 0) {
             // Complete once the queue lists the job as finished.
-            if (shell("lpstat -W completed -o " + std::string(kQueue)).out.find(
-                    std::string(kQueue) + "-" + std::to_string(job) + " ") != std::string::npos) {
+            if (shell("lpstat -W completed -o " + std::string(kQueue))
+                    .out.find(std::string(kQueue) + "-" + std::to_string(job) + " ") !=
+                std::string::npos) {
               written_.push_back(e.path().string());
               return e.path().string();
             }
