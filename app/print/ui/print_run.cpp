@@ -79,6 +79,10 @@ std::vector<std::pair<std::string, std::string>> job_options(const PRINTER_SETTI
   if (s.duplex == 3) o.emplace_back("sides", "two-sided-short-edge");
   if (s.colour == 1) o.emplace_back("print-color-mode", "monochrome");
   if (s.colour == 2) o.emplace_back("print-color-mode", "color");
+  // Negative qualities are levels: -1 draft, -2 low, -3 medium, -4 high.
+  if (s.print_quality == -1 || s.print_quality == -2) o.emplace_back("print-quality", "3");
+  if (s.print_quality == -3) o.emplace_back("print-quality", "4");
+  if (s.print_quality == -4) o.emplace_back("print-quality", "5");
   return o;
 }
 
