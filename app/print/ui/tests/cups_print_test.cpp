@@ -76,6 +76,12 @@ class CupsPrint : public ::testing::Test {
                           "/tmp\nAccessLog " + cups_ + "/log/access_log\nErrorLog " + cups_ +
                           "/log/error_log\nPageLog " + cups_ +
                           "/log/page_log\nUser lp\nGroup lp\nSystemGroup lpadmin\n"));
+    // Job numbers of their own, so that a run beside another private cupsd does not take that
+    // one's files in the shared PDF folder for its own.
+    next_job_ = 1000 + static_cast<int>(::getpid() % 60000);
+    ASSERT_TRUE(write(cups_ + "/cache/job.cache",
+                      "# Job cache file for CUPS v2.4.2\nNextJobId " + std::to_string(next_job_) +
+                          "\n"));
     shell("chown -R lp " + cups_ + "/spool " + cups_ + "/cache " + cups_ + "/state " + cups_ +
           "/tmp " + cups_ + "/log");
     const std::string conf = cups_ + "/cupsd.conf";
@@ -177,6 +183,7 @@ class CupsPrint : public ::testing::Test {
 
   std::string cups_, socket_, dir_, report_, wheel_, pdf_dir_;
   pid_t daemon_ = -1;
+  int next_job_ = 1;
   std::vector<std::string> written_;
 };
 
@@ -189,6 +196,7 @@ TEST_F(CupsPrint, TheReportAndTheWheelReachTheQueueAndARefusingQueueIsReported) 
 
   const CommandRun report = velmo("print " + report_ + " --printer " + kQueue);
   ASSERT_EQ(report.status, 0) << report.out;
+  EXPECT_GE(job_of(report), next_job_);
   const CommandRun wheel = velmo("print " + wheel_ + " --printer " + kQueue);
   ASSERT_EQ(wheel.status, 0) << wheel.out;
   const std::string report_file = written_file(job_of(report));
