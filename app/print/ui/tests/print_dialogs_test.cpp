@@ -18,6 +18,12 @@
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
+// Read only by LeakSanitizer (the sanitizer build): fontconfig and D-Bus keep caches for the life
+// of the process, which it would count as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 namespace velmo::print::ui {
 namespace {
 
