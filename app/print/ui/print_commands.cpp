@@ -16,6 +16,7 @@
 #include "app/files/ui/file_list_model.h"
 #include "app/files/ui/file_list_window.h"
 #include "app/print/print_settings.h"
+#include "app/print/ui/cups_queue.h"
 #include "app/print/ui/print_dialogs.h"
 #include "app/print/ui/print_preview.h"
 #include "app/print/ui/print_run.h"
@@ -117,7 +118,9 @@ void page_setup(MainFrame& frame, const char* section) {
 
 void printer_setup(MainFrame& frame, bool for_reports) {
   const char* section = for_reports ? kReportPrintSection : kWheelPrintSection;
-  PrinterSetupDialog dialog(load_printer_settings(section), for_reports, help_of(frame), &frame);
+  // Without a stored printer the system's default queue is the current one.
+  PrinterSetupDialog dialog(load_printer_settings(section, cups_default_queue()), for_reports,
+                            help_of(frame), &frame);
   if (dialog.exec() == QDialog::Accepted) save_printer_settings(section, dialog.settings());
 }
 

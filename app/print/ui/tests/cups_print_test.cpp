@@ -79,9 +79,8 @@ class CupsPrint : public ::testing::Test {
     // Job numbers of their own, so that a run beside another private cupsd does not take that
     // one's files in the shared PDF folder for its own.
     next_job_ = 1000 + static_cast<int>(::getpid() % 60000);
-    ASSERT_TRUE(write(cups_ + "/cache/job.cache",
-                      "# Job cache file for CUPS v2.4.2\nNextJobId " + std::to_string(next_job_) +
-                          "\n"));
+    ASSERT_TRUE(write(cups_ + "/cache/job.cache", "# Job cache file for CUPS v2.4.2\nNextJobId " +
+                                                      std::to_string(next_job_) + "\n"));
     shell("chown -R lp " + cups_ + "/spool " + cups_ + "/cache " + cups_ + "/state " + cups_ +
           "/tmp " + cups_ + "/log");
     const std::string conf = cups_ + "/cupsd.conf";
