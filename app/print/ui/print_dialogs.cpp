@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/graphics/graphics_options.h"
 #include "app/graphics/ui/qt_surface.h"
 #include "app/print/ui/cups_queue.h"
 #include "app/print/ui/wheel_print_options.h"
@@ -348,9 +349,20 @@ bool PrinterSetupDialog::take_selection() {
     // Another printer: its numbers start over and the report styles are made for it.
     set_printer_from_text(settings_, text);
     settings_.clear_numbers();
-    if (for_reports_) write_styles(kReportPrintSection, make_default_styles(kPrintDpi, false));
+    store_for_printer();
   }
   return true;
+}
+
+void PrinterSetupDialog::store_for_printer() {
+  if (for_reports_) {
+    write_styles(kReportPrintSection, make_default_styles(kPrintDpi, false));
+  } else if (settings_.colour != 1) {
+    // A colour printer's wheel palette: the printer defaults under the stored keys.
+    graphics::WHEEL_PALETTE palette = graphics::printer_default_palette();
+    graphics::read_palette(graphics::kPrintSection, palette);
+    graphics::write_palette(graphics::kPrintSection, palette);
+  }
 }
 
 void PrinterSetupDialog::setup() {
@@ -386,6 +398,7 @@ void PrinterSetupDialog::setup() {
                      : printer.duplex() == QPrinter::DuplexShortSide ? 3
                                                                      : 1;
   settings_.colour = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+  store_for_printer();
 }
 
 void PrinterSetupDialog::options() {

@@ -105,6 +105,9 @@ class PrinterSetupDialog : public QDialog {
  private:
   // Switches to the selected printer when it differs; false without a selection.
   bool take_selection();
+  // After the printer was set up or switched: the report styles made for it, or the wheel
+  // palette of a colour printer.
+  void store_for_printer();
   void setup();
   void options();
 

@@ -117,6 +117,18 @@ TEST_F(PrintDialogs, ChoosingAnotherPrinterResetsItsNumbersAndRewritesTheReportS
   EXPECT_EQ(back[0].font.face, "Times New Roman");
 }
 
+TEST_F(PrintDialogs, ChoosingAnotherWheelPrinterStoresItsPaletteUnderTheStoredKeys) {
+  platform::IniFile(platform::settings_file_path()).write_string("GraphPrintOpt", "ClrBack", "ff");
+  PrinterSetupDialog dialog(PRINTER_SETTINGS{}, false, nullptr);
+  dialog.printers()->addItem("Colour,CUPS,");
+  dialog.printers()->setCurrentRow(0);
+  dialog.accept();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  const platform::IniFile ini(platform::settings_file_path());
+  EXPECT_EQ(ini.get_string("GraphPrintOpt", "ClrBack", ""), "ff") << "a stored key is kept";
+  EXPECT_EQ(ini.get_string("GraphPrintOpt", "ClrSign", ""), "ff00") << "the printer's green";
+}
+
 TEST_F(PrintDialogs, AChosenStyleReplacesTheWholeFontRecordAndTheColour) {
   ReportStylesDialog dialog(make_default_styles(600, false), 600, nullptr);
   QFont f(QStringLiteral("DejaVu Serif"));
