@@ -15,6 +15,12 @@
 #include "app/print/ui/print_run.h"
 #endif
 
+// Read only by LeakSanitizer (the sanitizer build): fontconfig and D-Bus keep caches for the life
+// of the process, which it would count as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 namespace velmo::cli {
 namespace {
 

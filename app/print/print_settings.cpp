@@ -19,10 +19,10 @@ struct NumberKey {
 
 // The order the settings are written in.
 constexpr NumberKey kNumberKeys[] = {
-    {"Orient", &PRINTER_SETTINGS::orientation}, {"Copies", &PRINTER_SETTINGS::copies},
-    {"Color", &PRINTER_SETTINGS::colour},       {"YRes", &PRINTER_SETTINGS::y_resolution},
+    {"Orient", &PRINTER_SETTINGS::orientation},    {"Copies", &PRINTER_SETTINGS::copies},
+    {"Color", &PRINTER_SETTINGS::colour},          {"YRes", &PRINTER_SETTINGS::y_resolution},
     {"Quality", &PRINTER_SETTINGS::print_quality}, {"Scale", &PRINTER_SETTINGS::scale},
-    {"Duplex", &PRINTER_SETTINGS::duplex},      {"Source", &PRINTER_SETTINGS::source},
+    {"Duplex", &PRINTER_SETTINGS::duplex},         {"Source", &PRINTER_SETTINGS::source},
     {"Size", &PRINTER_SETTINGS::paper_size},
 };
 

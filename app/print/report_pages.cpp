@@ -112,8 +112,8 @@ PageSetup make_page_setup(graphics::Surface& surface, const REPORT_STYLES& style
   return s;
 }
 
-std::vector<ReportPage> lay_out_pages(const std::vector<PrintBlock>& blocks,
-                                      const PageSetup& setup, const PRINT_OPTIONS& options) {
+std::vector<ReportPage> lay_out_pages(const std::vector<PrintBlock>& blocks, const PageSetup& setup,
+                                      const PRINT_OPTIONS& options) {
   std::vector<ReportPage> pages;
   const int bottom = setup.top + setup.printable_height;
   auto char_width = [&setup](std::uint8_t style, unsigned char c) {
@@ -199,8 +199,8 @@ PageHeaderTexts page_header_texts(const files::FILE_LIST_ENTRY& entry, int page)
   return t;
 }
 
-void paint_report_page(graphics::Surface& surface, const PageSetup& setup,
-                       const ReportPage& page, const files::FILE_LIST_ENTRY& entry) {
+void paint_report_page(graphics::Surface& surface, const PageSetup& setup, const ReportPage& page,
+                       const files::FILE_LIST_ENTRY& entry) {
   surface.set_window_origin(0, 0);
   surface.set_transparent_background();
   surface.set_text_align(graphics::HAlign::kLeft, graphics::VAlign::kTop);

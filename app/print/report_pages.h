@@ -29,8 +29,8 @@ struct PageSetup {
   int average_width = 0;                         // the regular font's
   int line_height = 0;                           // regular height + external leading
   int head_line_height = 0;                      // the same for the headline font
-  int columns = 62;       // the reader's line width for column layouts
-  int column_unit = 0;    // device units per column of a layout: average width + 3
+  int columns = 62;                              // the reader's line width for column layouts
+  int column_unit = 0;     // device units per column of a layout: average width + 3
   bool draw_lines = true;  // the printer can draw the rule under the header
 };
 
@@ -53,8 +53,8 @@ struct ReportPage {
 
 // Lays every block out; page numbers run from 1 whatever the range (pages outside it are laid out
 // and not printed).
-std::vector<ReportPage> lay_out_pages(const std::vector<PrintBlock>& blocks,
-                                      const PageSetup& setup, const PRINT_OPTIONS& options);
+std::vector<ReportPage> lay_out_pages(const std::vector<PrintBlock>& blocks, const PageSetup& setup,
+                                      const PRINT_OPTIONS& options);
 
 // The header's four fields: "Name: %-50s", "Type: %-15s", "Comments: %-50s", "Page: %d".
 struct PageHeaderTexts {
@@ -67,7 +67,7 @@ PageHeaderTexts page_header_texts(const files::FILE_LIST_ENTRY& entry, int page)
 
 // Paints one page: the header when the page has one (with a rule under it when the printer draws
 // lines), then the lines in their styles.
-void paint_report_page(graphics::Surface& surface, const PageSetup& setup,
-                       const ReportPage& page, const files::FILE_LIST_ENTRY& entry);
+void paint_report_page(graphics::Surface& surface, const PageSetup& setup, const ReportPage& page,
+                       const files::FILE_LIST_ENTRY& entry);
 
 }  // namespace velmo::print

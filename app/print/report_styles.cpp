@@ -22,8 +22,8 @@ bool parse_ints(std::string_view text, int (&out)[6]) {
   std::size_t pos = 0;
   while (pos <= text.size()) {
     const auto comma = text.find(',', pos);
-    const std::string field(text.substr(pos, comma == std::string_view::npos ? text.npos
-                                                                             : comma - pos));
+    const std::string field(
+        text.substr(pos, comma == std::string_view::npos ? text.npos : comma - pos));
     if (n >= 6) return false;
     char* end = nullptr;
     const long v = std::strtol(field.c_str(), &end, 10);

@@ -41,10 +41,10 @@ TEST_F(PrintSettings, MarginFieldsAreHundredthsTruncated) {
     bool ok;
     int value;
   };
-  for (const Case& c : {Case{"1.5", true, 150}, Case{"0.29", true, 28}, Case{"0.75", true, 75},
-                        Case{"2.00", true, 200}, Case{"0", true, 0}, Case{"abc", false, 0},
-                        Case{"", false, 0}, Case{"-1.00", false, 0}, Case{"1.5x", false, 0},
-                        Case{"12.00", false, 0}}) {
+  for (const Case& c :
+       {Case{"1.5", true, 150}, Case{"0.29", true, 28}, Case{"0.75", true, 75},
+        Case{"2.00", true, 200}, Case{"0", true, 0}, Case{"abc", false, 0}, Case{"", false, 0},
+        Case{"-1.00", false, 0}, Case{"1.5x", false, 0}, Case{"12.00", false, 0}}) {
     int v = -7;
     EXPECT_EQ(parse_margin_text(c.text, v), c.ok) << c.text;
     if (c.ok) EXPECT_EQ(v, c.value) << c.text;
@@ -111,8 +111,8 @@ TEST_F(PrintSettings, PrinterNumbersRoundTripAndQualityMinusOneIsKept) {
   // The keys go out in the order the settings file has always had them.
   const std::string text = platform::IniFile(platform::settings_file_path()).text();
   std::size_t last = 0;
-  for (const char* key : {"Printer=", "Orient=", "Copies=", "Color=", "YRes=", "Quality=",
-                          "Scale=", "Duplex=", "Source=", "Size="}) {
+  for (const char* key : {"Printer=", "Orient=", "Copies=", "Color=", "YRes=", "Quality=", "Scale=",
+                          "Duplex=", "Source=", "Size="}) {
     const auto at = text.find(key);
     ASSERT_NE(at, std::string::npos) << key;
     EXPECT_GT(at, last) << key;
@@ -131,9 +131,9 @@ TEST_F(PrintSettings, APrinterTextSplitsAtItsFirstTwoCommas) {
     const char* driver;
     const char* port;
   };
-  for (const Case& c : {Case{"a,b,c", "a", "b", "c"}, Case{"a", "a", "", ""},
-                        Case{"a,b", "a", "b", ""}, Case{"a,b,c,d", "a", "b", "c,d"},
-                        Case{",,", "", "", ""}}) {
+  for (const Case& c :
+       {Case{"a,b,c", "a", "b", "c"}, Case{"a", "a", "", ""}, Case{"a,b", "a", "b", ""},
+        Case{"a,b,c,d", "a", "b", "c,d"}, Case{",,", "", "", ""}}) {
     PRINTER_SETTINGS s;
     set_printer_from_text(s, c.text);
     EXPECT_EQ(s.device, c.device) << c.text;

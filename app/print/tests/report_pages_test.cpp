@@ -64,7 +64,8 @@ std::string paragraphs(int count, int words = 40) {
   std::string body;
   for (int p = 0; p < count; ++p) {
     body += "[Heading " + std::to_string(p) + "]\n";
-    for (int w = 0; w < words; ++w) body += "word" + std::to_string(p) + "x" + std::to_string(w) + " ";
+    for (int w = 0; w < words; ++w)
+      body += "word" + std::to_string(p) + "x" + std::to_string(w) + " ";
     body += "\n\n";
   }
   return body;
@@ -187,8 +188,8 @@ TEST(ReportPages, TheHeaderNamesTheChartType) {
     int type;
     const char* text;
   };
-  for (const Case& c : {Case{-1, "Type: Help"}, Case{-2, "Type: Comment"},
-                        Case{0, "Type: Invalid"}, Case{-7, "Type: Invalid"}}) {
+  for (const Case& c : {Case{-1, "Type: Help"}, Case{-2, "Type: Comment"}, Case{0, "Type: Invalid"},
+                        Case{-7, "Type: Invalid"}}) {
     files::FILE_LIST_ENTRY e;
     e.chart_type = static_cast<std::int16_t>(c.type);
     const PageHeaderTexts h = page_header_texts(e, 3);
@@ -228,7 +229,8 @@ TEST(ReportPages, PagesOutsideTheRangeAreLaidOutButNotPrintedAndCancelStopsAfter
 
 TEST(ReportPages, MarginsThatLeaveNoPageStillPrint) {
   RecordingSurface s = letter();
-  const PageSetup setup = make_page_setup(s, make_default_styles(600, false), MARGINS{500, 600, 500, 600});
+  const PageSetup setup =
+      make_page_setup(s, make_default_styles(600, false), MARGINS{500, 600, 500, 600});
   EXPECT_GE(setup.printable_width, 600);
   EXPECT_GE(setup.printable_height, 600);
   EXPECT_GE(setup.left + setup.printable_width, 0);

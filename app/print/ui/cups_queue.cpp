@@ -14,11 +14,10 @@ std::vector<CupsQueue> cups_queues() {
     CupsQueue q;
     q.name = dests[i].name;
     q.is_default = dests[i].is_default != 0;
-    if (const char* info =
-            cupsGetOption("printer-info", dests[i].num_options, dests[i].options))
+    if (const char* info = cupsGetOption("printer-info", dests[i].num_options, dests[i].options))
       q.description = info;
-    if (const char* acc = cupsGetOption("printer-is-accepting-jobs", dests[i].num_options,
-                                        dests[i].options))
+    if (const char* acc =
+            cupsGetOption("printer-is-accepting-jobs", dests[i].num_options, dests[i].options))
       q.accepting = std::string(acc) != "false";
     out.push_back(std::move(q));
   }
@@ -40,13 +39,13 @@ int cups_submit(const std::string& queue, const std::string& pdf_path, const std
   cups_option_t* opts = nullptr;
   for (const auto& [name, value] : options)
     count = cupsAddOption(name.c_str(), value.c_str(), count, &opts);
-  const int job =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdf_path.c_str(), title.c_str(), count, opts);
+  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdf_path.c_str(), title.c_str(),
+                                 count, opts);
   cupsFreeOptions(count, opts);
   if (job <= 0 && error) {
     const char* why = cupsLastErrorString();
-    *error = "the printer \"" + queue + "\" did not take the job: " +
-             (why && *why ? why : "unknown reason");
+    *error = "the printer \"" + queue +
+             "\" did not take the job: " + (why && *why ? why : "unknown reason");
   }
   return job > 0 ? job : 0;
 }

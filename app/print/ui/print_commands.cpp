@@ -11,14 +11,16 @@
 #include <optional>
 #include <vector>
 
+#include "app/files/chart_file.h"
 #include "app/files/file_list_entry.h"
+#include "app/files/ui/file_list_model.h"
+#include "app/files/ui/file_list_window.h"
 #include "app/print/print_settings.h"
+#include "app/print/ui/cups_queue.h"
 #include "app/print/ui/print_dialogs.h"
 #include "app/print/ui/print_preview.h"
 #include "app/print/ui/print_run.h"
 #include "app/shell/ui/command_table.h"
-#include "app/files/ui/file_list_model.h"
-#include "app/files/ui/file_list_window.h"
 #include "app/shell/ui/main_frame.h"
 #include "platform/message_sink.h"
 
@@ -46,7 +48,12 @@ void run_with_abort_dialog(MainFrame& frame, PrintRequest request) {
   AbortDialog dialog(&frame);
   dialog.show();
   QApplication::processEvents();
-  request.printing_page = [&dialog](const std::string&, int page) {
+  request.printing_page = [&dialog](const std::string& file, int page) {
+    // A wheel's page says whose wheel it is.
+    if (is_graphic_chart_file(file)) {
+      const auto header = files::read_chart_file_header(file, false);
+      dialog.set_printing(header ? header->entry.name : std::string());
+    }
     dialog.set_page(page);
     QApplication::processEvents();
   };
@@ -96,8 +103,7 @@ void run_pending(MainFrame& frame) {
 void queue_file(MainFrame& frame, const std::string& path, const files::FILE_LIST_ENTRY* entry,
                 bool report) {
   PendingRun& run = pending();
-  if (run.files.empty())
-    QTimer::singleShot(0, &frame, [&frame] { run_pending(frame); });
+  if (run.files.empty()) QTimer::singleShot(0, &frame, [&frame] { run_pending(frame); });
   run.files.push_back(path);
   run.entries.push_back(entry ? *entry : files::FILE_LIST_ENTRY{});
   run.any_report = run.any_report || report;
@@ -112,7 +118,9 @@ void page_setup(MainFrame& frame, const char* section) {
 
 void printer_setup(MainFrame& frame, bool for_reports) {
   const char* section = for_reports ? kReportPrintSection : kWheelPrintSection;
-  PrinterSetupDialog dialog(load_printer_settings(section), for_reports, help_of(frame), &frame);
+  // Without a stored printer the system's default queue is the current one.
+  PrinterSetupDialog dialog(load_printer_settings(section, cups_default_queue()), for_reports,
+                            help_of(frame), &frame);
   if (dialog.exec() == QDialog::Accepted) save_printer_settings(section, dialog.settings());
 }
 

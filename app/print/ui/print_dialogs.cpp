@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/graphics/graphics_options.h"
+#include "app/graphics/ui/qt_surface.h"
 #include "app/print/ui/cups_queue.h"
 #include "app/print/ui/wheel_print_options.h"
 #include "platform/message_sink.h"
@@ -217,7 +219,8 @@ void ReportStylesDialog::run_chooser(int style) {
                                                this, QStringLiteral("Report Styles"));
   if (!colour.isValid()) return;
   choose(style, font,
-         static_cast<std::uint32_t>(colour.red()) | (static_cast<std::uint32_t>(colour.green()) << 8) |
+         static_cast<std::uint32_t>(colour.red()) |
+             (static_cast<std::uint32_t>(colour.green()) << 8) |
              (static_cast<std::uint32_t>(colour.blue()) << 16));
 }
 
@@ -346,9 +349,20 @@ bool PrinterSetupDialog::take_selection() {
     // Another printer: its numbers start over and the report styles are made for it.
     set_printer_from_text(settings_, text);
     settings_.clear_numbers();
-    if (for_reports_) write_styles(kReportPrintSection, make_default_styles(kPrintDpi, false));
+    store_for_printer();
   }
   return true;
+}
+
+void PrinterSetupDialog::store_for_printer() {
+  if (for_reports_) {
+    write_styles(kReportPrintSection, make_default_styles(kPrintDpi, false));
+  } else if (settings_.colour != 1) {
+    // A colour printer's wheel palette: the printer defaults under the stored keys.
+    graphics::WHEEL_PALETTE palette = graphics::printer_default_palette();
+    graphics::read_palette(graphics::kPrintSection, palette);
+    graphics::write_palette(graphics::kPrintSection, palette);
+  }
 }
 
 void PrinterSetupDialog::setup() {
@@ -378,13 +392,13 @@ void PrinterSetupDialog::setup() {
     settings_.clear_numbers();
   }
   settings_.copies = printer.copyCount();
-  settings_.orientation =
-      printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  settings_.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
   settings_.paper_size = paper_code_of(printer.pageLayout().pageSize());
   settings_.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? 2
                      : printer.duplex() == QPrinter::DuplexShortSide ? 3
                                                                      : 1;
   settings_.colour = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+  store_for_printer();
 }
 
 void PrinterSetupDialog::options() {
@@ -406,11 +420,14 @@ void PrinterSetupDialog::accept() {
 
 AbortDialog::AbortDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Now Printing"));
+  printing_ = new QLabel;
+  printing_->hide();
   text_ = new QLabel(QStringLiteral("Now Printing Page: "));
   text_->setMinimumWidth(220);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   connect(cancel, &QPushButton::clicked, this, &AbortDialog::reject);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(printing_);
   layout->addWidget(text_);
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
   setModal(true);
@@ -418,6 +435,11 @@ AbortDialog::AbortDialog(QWidget* parent) : QDialog(parent) {
 
 void AbortDialog::set_page(int page) {
   text_->setText(QStringLiteral("Now Printing Page: %1").arg(page));
+}
+
+void AbortDialog::set_printing(const std::string& name) {
+  printing_->setText(QStringLiteral("Printing: ") + graphics::ui::ansi_to_qstring(name));
+  printing_->show();
 }
 
 void AbortDialog::reject() {

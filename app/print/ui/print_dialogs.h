@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 #include "app/print/print_settings.h"
 #include "app/print/report_styles.h"
@@ -104,6 +105,9 @@ class PrinterSetupDialog : public QDialog {
  private:
   // Switches to the selected printer when it differs; false without a selection.
   bool take_selection();
+  // After the printer was set up or switched: the report styles made for it, or the wheel
+  // palette of a colour printer.
+  void store_for_printer();
   void setup();
   void options();
 
@@ -119,11 +123,14 @@ class AbortDialog : public QDialog {
  public:
   explicit AbortDialog(QWidget* parent = nullptr);
   void set_page(int page);
+  // A wheel: "Printing: " and the chart's name above the page.
+  void set_printing(const std::string& name);
   bool cancelled() const { return cancelled_; }
 
   void reject() override;
 
  private:
+  QLabel* printing_;
   QLabel* text_;
   bool cancelled_ = false;
 };

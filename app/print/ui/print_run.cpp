@@ -1,7 +1,9 @@
 // One print run over report and graphic chart files.
 #include "app/print/ui/print_run.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -9,8 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QDir>
-#include <QFontDatabase>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -21,9 +21,9 @@
 
 #include "app/files/chart_file.h"
 #include "app/files/report_text.h"
+#include "app/graphics/device_style.h"
 #include "app/graphics/graphics_options.h"
 #include "app/graphics/graphics_view.h"
-#include "app/graphics/device_style.h"
 #include "app/graphics/ui/qt_surface.h"
 #include "app/graphics/ui/wheel_render.h"
 #include "app/print/report_print_job.h"
@@ -79,6 +79,10 @@ std::vector<std::pair<std::string, std::string>> job_options(const PRINTER_SETTI
   if (s.duplex == 3) o.emplace_back("sides", "two-sided-short-edge");
   if (s.colour == 1) o.emplace_back("print-color-mode", "monochrome");
   if (s.colour == 2) o.emplace_back("print-color-mode", "color");
+  // Negative qualities are levels: -1 draft, -2 low, -3 medium, -4 high.
+  if (s.print_quality == -1 || s.print_quality == -2) o.emplace_back("print-quality", "3");
+  if (s.print_quality == -3) o.emplace_back("print-quality", "4");
+  if (s.print_quality == -4) o.emplace_back("print-quality", "5");
   return o;
 }
 
@@ -93,7 +97,9 @@ class PdfPageTarget : public PageTarget {
   void printing_page(int number) override {
     if (request_ && request_->printing_page) request_->printing_page(file_, number);
   }
-  bool cancelled() const override { return request_ && request_->cancelled && request_->cancelled(); }
+  bool cancelled() const override {
+    return request_ && request_->cancelled && request_->cancelled();
+  }
   graphics::ui::QtSurface& qt_surface() { return surface_; }
 
   const PrintRequest* request_ = nullptr;
@@ -157,9 +163,9 @@ std::string job_title(const Item& item) {
   } else {
     e = &item.report.entry;
   }
-  std::string name = e->name.empty() ? platform::file_name_of(item.wheel ? item.graphic.path
-                                                                          : item.report.path)
-                                     : e->name;
+  std::string name = e->name.empty()
+                         ? platform::file_name_of(item.wheel ? item.graphic.path : item.report.path)
+                         : e->name;
   return name + ", " + e->comments;
 }
 
@@ -294,8 +300,8 @@ bool preview_pages(QPrinter& printer, const PrintRequest& request, std::string* 
   g.settings = load_printer_settings(kReportPrintSection);
   for (auto& it : items) g.items.push_back(&it);
   if (g.items.empty()) return false;
-  PRINT_OPTIONS options = accepted_print_options(request.options ? *request.options
-                                                                 : read_print_options());
+  PRINT_OPTIONS options =
+      accepted_print_options(request.options ? *request.options : read_print_options());
   printer.setResolution(kPrintDpi);
   printer.setFullPage(true);
   printer.setPageSize(page_size_of(g.settings.paper_size));
@@ -342,8 +348,8 @@ PrintOutcome print_files(const PrintRequest& request) {
     const std::string fallback = cups_default_queue();
     for (const bool wheels : {false, true}) {
       Group g;
-      g.settings = load_printer_settings(wheels ? kWheelPrintSection : kReportPrintSection,
-                                         fallback);
+      g.settings =
+          load_printer_settings(wheels ? kWheelPrintSection : kReportPrintSection, fallback);
       for (auto& it : items)
         if (it.wheel == wheels) g.items.push_back(&it);
       if (g.items.empty()) continue;
@@ -370,8 +376,8 @@ PrintOutcome print_files(const PrintRequest& request) {
   // Every group is drawn before any is sent, so that a failure sends nothing.
   std::vector<std::unique_ptr<QTemporaryFile>> spools;
   for (const Group& g : groups) {
-    auto spool = std::make_unique<QTemporaryFile>(
-        QDir::tempPath() + QStringLiteral("/VLMXXXXXX.pdf"));
+    auto spool =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/VLMXXXXXX.pdf"));
     if (!spool->open()) {
       outcome.error = "cannot make a spool file in " + QDir::tempPath().toStdString();
       return outcome;

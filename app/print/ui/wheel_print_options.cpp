@@ -25,9 +25,9 @@ struct ColourButton {
   const char* text;
 };
 constexpr ColourButton kColourButtons[] = {
-    {101, "&Background Color..."}, {103, "&Sign Color..."},          {105, "&House Color..."},
-    {108, "&Planet Color..."},     {109, "&Circle Color..."},        {111, "Bright S&ign Color..."},
-    {113, "Bright H&ouse Color..."}, {115, "&Ascend Color..."},      {116, "&Bright Planet Color..."},
+    {101, "&Background Color..."},   {103, "&Sign Color..."},   {105, "&House Color..."},
+    {108, "&Planet Color..."},       {109, "&Circle Color..."}, {111, "Bright S&ign Color..."},
+    {113, "Bright H&ouse Color..."}, {115, "&Ascend Color..."}, {116, "&Bright Planet Color..."},
 };
 
 std::optional<std::string> choose_face(QWidget* parent, const graphics::FontSpec& preset) {
@@ -43,7 +43,8 @@ bool run_font_dialog(QWidget* parent, graphics::GraFontDialog& model) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromLatin1(graphics::GraFontDialog::kTitle));
   auto* layout = new QVBoxLayout(&dialog);
-  for (const auto& [control, text] : {std::pair{101, "&Glyph Font..."}, std::pair{102, "&Data Font..."}}) {
+  for (const auto& [control, text] :
+       {std::pair{101, "&Glyph Font..."}, std::pair{102, "&Data Font..."}}) {
     auto* b = new QPushButton(QString::fromLatin1(text));
     QObject::connect(b, &QPushButton::clicked, &dialog, [&, control = control] {
       model.press(control, [&](const graphics::FontSpec& p) { return choose_face(&dialog, p); });
@@ -103,8 +104,9 @@ WheelPrintOptionsDialog::WheelPrintOptionsDialog(std::uint16_t mode, std::int16_
   factor_label->setBuddy(factor_edit_);
   auto* fonts = new QPushButton(QStringLiteral("&Fonts..."));
   auto* colours_button = new QPushButton(QStringLiteral("&Colors..."));
-  connect(fonts, &QPushButton::clicked, this,
-          [this] { model_.fonts([this](graphics::GraFontDialog& d) { return run_font_dialog(this, d); }); });
+  connect(fonts, &QPushButton::clicked, this, [this] {
+    model_.fonts([this](graphics::GraFontDialog& d) { return run_font_dialog(this, d); });
+  });
   connect(colours_button, &QPushButton::clicked, this, [this] {
     // The wheel printer as the colours see it: its colour count decides between the palette
     // and "Only On Color Printers".

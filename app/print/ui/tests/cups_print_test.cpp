@@ -76,6 +76,11 @@ class CupsPrint : public ::testing::Test {
                           "/tmp\nAccessLog " + cups_ + "/log/access_log\nErrorLog " + cups_ +
                           "/log/error_log\nPageLog " + cups_ +
                           "/log/page_log\nUser lp\nGroup lp\nSystemGroup lpadmin\n"));
+    // Job numbers of their own, so that a run beside another private cupsd does not take that
+    // one's files in the shared PDF folder for its own.
+    next_job_ = 1000 + static_cast<int>(::getpid() % 60000);
+    ASSERT_TRUE(write(cups_ + "/cache/job.cache", "# Job cache file for CUPS v2.4.2\nNextJobId " +
+                                                      std::to_string(next_job_) + "\n"));
     shell("chown -R lp " + cups_ + "/spool " + cups_ + "/cache " + cups_ + "/state " + cups_ +
           "/tmp " + cups_ + "/log");
     const std::string conf = cups_ + "/cupsd.conf";
@@ -104,8 +109,8 @@ class CupsPrint : public ::testing::Test {
       GTEST_SKIP() << "cupsd could not start here: "
                    << (log ? std::string(log->begin(), log->end()) : std::string());
     }
-    const CommandRun add = shell(std::string("lpadmin -p ") + kQueue +
-                                 " -v cups-pdf:/ -P " + kPdfPpd + " -E");
+    const CommandRun add =
+        shell(std::string("lpadmin -p ") + kQueue + " -v cups-pdf:/ -P " + kPdfPpd + " -E");
     ASSERT_EQ(add.status, 0) << add.out;
 
     dir_ = testing::fresh_directory("cups");
@@ -114,9 +119,9 @@ class CupsPrint : public ::testing::Test {
     auto defaults = platform::read_file(
         platform::join_path(testing::build_data_directory(), "VELMOW.INI"), 1u << 20);
     ASSERT_TRUE(defaults);
-    ASSERT_TRUE(write(platform::settings_file_path(),
-                      std::string(defaults->begin(), defaults->end()) +
-                          "\n[Directories]\nUser=" + user + "\n"));
+    ASSERT_TRUE(write(
+        platform::settings_file_path(),
+        std::string(defaults->begin(), defaults->end()) + "\n[Directories]\nUser=" + user + "\n"));
     ASSERT_EQ(velmo("compile complete --sample").status, 0);
     report_ = platform::join_path(user, "NATAL0.OUT");
     wheel_ = platform::join_path(user, "NATAL0.GRA");
@@ -152,11 +157,13 @@ class CupsPrint : public ::testing::Test {
       if (fs::is_directory(pdf_dir_))
         for (const auto& e : fs::directory_iterator(pdf_dir_)) {
           const std::string name = e.path().filename().string();
-          if (name.size() > tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0 &&
+          if (name.size() > tag.size() &&
+              name.compare(name.size() - tag.size(), tag.size(), tag) == 0 &&
               name.find("Marian_Holloway") == 0) {
             // Complete once the queue lists the job as finished.
-            if (shell("lpstat -W completed -o " + std::string(kQueue)).out.find(
-                    std::string(kQueue) + "-" + std::to_string(job) + " ") != std::string::npos) {
+            if (shell("lpstat -W completed -o " + std::string(kQueue))
+                    .out.find(std::string(kQueue) + "-" + std::to_string(job) + " ") !=
+                std::string::npos) {
               written_.push_back(e.path().string());
               return e.path().string();
             }
@@ -175,6 +182,7 @@ class CupsPrint : public ::testing::Test {
 
   std::string cups_, socket_, dir_, report_, wheel_, pdf_dir_;
   pid_t daemon_ = -1;
+  int next_job_ = 1;
   std::vector<std::string> written_;
 };
 
@@ -187,6 +195,7 @@ TEST_F(CupsPrint, TheReportAndTheWheelReachTheQueueAndARefusingQueueIsReported) 
 
   const CommandRun report = velmo("print " + report_ + " --printer " + kQueue);
   ASSERT_EQ(report.status, 0) << report.out;
+  EXPECT_GE(job_of(report), next_job_);
   const CommandRun wheel = velmo("print " + wheel_ + " --printer " + kQueue);
   ASSERT_EQ(wheel.status, 0) << wheel.out;
   const std::string report_file = written_file(job_of(report));

@@ -12,8 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/print/ui/print_run.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
+
+// Read only by LeakSanitizer (the sanitizer build): fontconfig and D-Bus keep caches for the life
+// of the process, which it would count as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
 
 namespace velmo::print {
 namespace {
@@ -41,9 +48,11 @@ CommandRun shell(const std::string& command, const std::string& scratch) {
 
 // pdftotext puts the typographic ligatures the fonts draw back as single characters.
 std::string without_ligatures(std::string s) {
-  const std::pair<const char*, const char*> kLigatures[] = {
-      {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"}, {"\xEF\xAC\x82", "fl"},
-      {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}};
+  const std::pair<const char*, const char*> kLigatures[] = {{"\xEF\xAC\x80", "ff"},
+                                                            {"\xEF\xAC\x81", "fi"},
+                                                            {"\xEF\xAC\x82", "fl"},
+                                                            {"\xEF\xAC\x83", "ffi"},
+                                                            {"\xEF\xAC\x84", "ffl"}};
   for (const auto& [lig, plain] : kLigatures)
     for (auto at = s.find(lig); at != std::string::npos; at = s.find(lig, at))
       s.replace(at, std::string(lig).size(), plain);
@@ -78,7 +87,9 @@ class PrintCommand : public ::testing::Test {
     wheel_ = platform::join_path(user_, "NATAL0.GRA");
   }
 
-  CommandRun velmo(const std::string& args) { return shell(std::string(VELMO_PROGRAM) + " " + args, dir_); }
+  CommandRun velmo(const std::string& args) {
+    return shell(std::string(VELMO_PROGRAM) + " " + args, dir_);
+  }
   CommandRun tool(const std::string& args) { return shell(args, dir_); }
   int page_count(const std::string& pdf) {
     const CommandRun r = tool("pdfinfo " + pdf);
@@ -141,8 +152,9 @@ TEST_F(PrintCommand, TheCompleteNatalReportPrintsEveryWordInOrderInsideTheMargin
 
   // No word box passes the 0.75 inch margins of a Letter page (612 by 792 points).
   const std::string boxes = tool("pdftotext -bbox " + out + " -").out;
-  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                        "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+      "yMax=\"([0-9.]+)\">([^<]*)</word>");
   int seen = 0;
   for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
        it != std::sregex_iterator(); ++it, ++seen) {
@@ -204,7 +216,8 @@ TEST_F(PrintCommand, BadInputSaysWhyExitsNonZeroAndLeavesNoFile) {
   ASSERT_TRUE(platform::write_file_atomic(broken, std::string(bytes->begin(), bytes->end()) + "^"));
   const auto wheel = platform::read_file(wheel_, 1u << 22);
   const std::string bad_wheel = platform::join_path(user_, "BAD.GRA");
-  ASSERT_TRUE(platform::write_file_atomic(bad_wheel, std::string(wheel->begin(), wheel->begin() + 200)));
+  ASSERT_TRUE(
+      platform::write_file_atomic(bad_wheel, std::string(wheel->begin(), wheel->begin() + 200)));
   const std::string existing = pdf("kept.pdf");
   ASSERT_TRUE(platform::write_file_atomic(existing, "an older file"));
 
@@ -233,6 +246,29 @@ TEST_F(PrintCommand, BadInputSaysWhyExitsNonZeroAndLeavesNoFile) {
   EXPECT_EQ(leftovers(), std::vector<std::string>{"kept.pdf"});
   const auto kept = platform::read_file(existing, 100);
   EXPECT_EQ(std::string(kept->begin(), kept->end()), "an older file");
+}
+
+TEST_F(PrintCommand, CancelStopsAfterThePageAndLeavesNoFileAndTheConversionEntryPointPrints) {
+  ui::PrintRequest request;
+  request.files = {report_};
+  request.pdf_path = pdf("cancelled.pdf");
+  std::vector<int> pages;
+  request.printing_page = [&](const std::string&, int page) { pages.push_back(page); };
+  request.cancelled = [&] { return pages.size() >= 2; };
+  const ui::PrintOutcome outcome = ui::print_files(request);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(leftovers().empty());
+
+  std::string error;
+  PRINT_OPTIONS options;
+  options.header_on_page1 = true;
+  ASSERT_TRUE(ui::print_reports_to_pdf({report_}, pdf("converted.pdf"), options, &error)) << error;
+  EXPECT_NE(page_text(pdf("converted.pdf"), 1).find("Page: 1"), std::string::npos);
+  EXPECT_FALSE(ui::print_reports_to_pdf({report_ + ".missing"}, pdf("none.pdf"), options, &error));
+  EXPECT_NE(error.find(".missing"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(pdf("none.pdf")));
 }
 
 }  // namespace

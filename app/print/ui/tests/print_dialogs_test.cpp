@@ -18,6 +18,12 @@
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
 
+// Read only by LeakSanitizer (the sanitizer build): fontconfig and D-Bus keep caches for the life
+// of the process, which it would count as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 namespace velmo::print::ui {
 namespace {
 
@@ -109,6 +115,18 @@ TEST_F(PrintDialogs, ChoosingAnotherPrinterResetsItsNumbersAndRewritesTheReportS
   REPORT_STYLES back = odd;
   read_styles(kReportPrintSection, back);
   EXPECT_EQ(back[0].font.face, "Times New Roman");
+}
+
+TEST_F(PrintDialogs, ChoosingAnotherWheelPrinterStoresItsPaletteUnderTheStoredKeys) {
+  platform::IniFile(platform::settings_file_path()).write_string("GraphPrintOpt", "ClrBack", "ff");
+  PrinterSetupDialog dialog(PRINTER_SETTINGS{}, false, nullptr);
+  dialog.printers()->addItem("Colour,CUPS,");
+  dialog.printers()->setCurrentRow(0);
+  dialog.accept();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  const platform::IniFile ini(platform::settings_file_path());
+  EXPECT_EQ(ini.get_string("GraphPrintOpt", "ClrBack", ""), "ff") << "a stored key is kept";
+  EXPECT_EQ(ini.get_string("GraphPrintOpt", "ClrSign", ""), "ff00") << "the printer's green";
 }
 
 TEST_F(PrintDialogs, AChosenStyleReplacesTheWholeFontRecordAndTheColour) {
