@@ -29,12 +29,12 @@ std::uint16_t u16_at(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// A stream buffer for the long scans: 64 KiB, or less when that much cannot be had.
+// A stream buffer for the long scans: 1 MiB, or less when that much cannot be had.
 struct ScanBuffer {
   char* data = nullptr;
   std::size_t size = 0;
   ScanBuffer() {
-    for (std::size_t n : {65536u, 4096u, 2048u, 1024u, 256u}) {
+    for (std::size_t n : {1048576u, 65536u, 4096u, 2048u, 1024u, 256u}) {
       data = static_cast<char*>(std::malloc(n));
       if (data) {
         size = n;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/db/db_folder.h"
+#include "app/db/db_io.h"
 #include "app/db/key_compare.h"
 #include "app/db/location_db.h"
 #include "app/db/location_record.h"
@@ -39,6 +40,14 @@ bool build_atlas(const AtlasSource& source, const std::string& name, const std::
   }
   std::set<std::string> countries;
   std::set<std::string> states;
+  // The places go into a folder of the build's own that nothing reads before the files are
+  // renamed into place, so each one need not wait for the disk.
+  const bool synced = db::io::sync_enabled();
+  db::io::set_sync(false);
+  struct Restore {
+    bool on;
+    ~Restore() { db::io::set_sync(on); }
+  } restore{synced};
   {
     db::LOCATION_DB database(work.string());
     if (database.open(false) != 0) {

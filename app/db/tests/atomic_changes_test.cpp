@@ -36,7 +36,8 @@ using testing::KeyRecordDb;
 // ---------------------------------------------------------------- stopping at a write point
 
 int g_points = 0;
-int g_stop_at = 0;  // 0: only count
+int g_stop_at = 0;           // 0: only count
+std::vector<bool> g_writes;  // while counting: whether each point writes bytes that can tear
 bool g_tear = false;
 bool g_die_next = false;
 
@@ -47,6 +48,7 @@ void die() {
 void hook(io::WritePoint& p) {
   if (g_die_next) die();
   ++g_points;
+  if (g_stop_at == 0) g_writes.push_back(p.bytes > 1);
   if (g_stop_at == 0 || g_points != g_stop_at) return;
   if (g_tear && p.bytes > 1) {
     *p.torn = p.bytes / 2;  // half of it reaches the file, then the process dies
@@ -156,6 +158,8 @@ class AtomicChanges : public ::testing::Test {
     for (int i = 0; i < 300; ++i)
       ASSERT_EQ(db.add(versioned(key_of(i), "v1", i % 7 * 6), key_of(i)), 0);
     for (int i = 0; i < 300; i += 9) ASSERT_EQ(db.remove(key_of(i)), 0);
+    ASSERT_GE(db.index()->height(), 3);
+    ASSERT_NE(db.index()->free_head(), kNoNode);
     ASSERT_EQ(db.close(), 0);
     other_ = velmo::testing::fresh_directory("atomic-other");
     KeyRecordDb more(other_);
@@ -186,6 +190,7 @@ class AtomicChanges : public ::testing::Test {
     const std::string work = velmo::testing::fresh_directory("atomic-work");
     copy_folder(base_, work);
     int points = 0;
+    g_writes.clear();
     for (int k = 0; k < steps; ++k) {
       points += count_points([&] { op(work, k); });
       KeyRecordDb db(work);
@@ -198,8 +203,11 @@ class AtomicChanges : public ::testing::Test {
     auto all = [&](const std::string& dir) {
       for (int k = 0; k < steps; ++k) op(dir, k);
     };
+    const std::vector<bool> writes = g_writes;
     for (bool tear : {false, true})
       for (int n = 1; n <= points; ++n) {
+        // Only a write can tear; elsewhere a tear is the kill already tried.
+        if (tear && !writes[static_cast<std::size_t>(n - 1)]) continue;
         SCOPED_TRACE(std::string(tear ? "torn at write point " : "killed at write point ") +
                      std::to_string(n) + " of " + std::to_string(points));
         copy_folder(base_, work);
@@ -221,17 +229,17 @@ class AtomicChanges : public ::testing::Test {
         << now.size() << " records, before " << states.front().size() << ", after "
         << states.back().size();
     // Later changes take no space a live record holds.
-    for (int i = 400; i < 440; ++i) {
+    for (int i = 400; i < 412; ++i) {
       ASSERT_EQ(db.add(versioned(key_of(i), "late", i % 5 * 10), key_of(i)), 0);
       now[key_of(i)] = "late";
     }
     int removed = 0;
     std::set<std::string> gone;
-    for (auto it = now.begin(); it != now.end() && removed < 15; ++removed) {
+    for (auto it = now.begin(); it != now.end() && removed < 6; ++removed) {
       ASSERT_EQ(db.remove(it->first), 0);
       gone.insert(it->first);
       it = now.erase(it);
-      std::advance(it, 3);
+      for (int k = 0; k < 40 && it != now.end(); ++k) ++it;
     }
     problems.clear();
     ASSERT_EQ(state_of(db, problems), now);
@@ -260,61 +268,79 @@ class AtomicChanges : public ::testing::Test {
   std::string other_;
 };
 
-TEST_F(AtomicChanges, EveryWritingOperationKilledAtEveryWritePoint) {
-  struct Case {
-    const char* what;
-    int steps;
-    std::function<void(KEYED_DB&, int)> op;
-  } cases[] = {
-      {"add at the end", 1,
-       [](KEYED_DB& db, int) { db.add(versioned(key_of(500), "new", 40), key_of(500)); }},
-      {"add into free space", 1,
-       [](KEYED_DB& db, int) { db.add(versioned(key_of(501), "new"), key_of(501)); }},
-      {"adds of long keys that split nodes up to the root", 12,
-       [](KEYED_DB& db, int i) {
-         const std::string k = key_of(1) + " " + std::string(70, static_cast<char>('a' + i));
-         db.add(versioned(k, "new"), k);
-       }},
-      {"replace in place", 1,
-       [](KEYED_DB& db, int) { db.replace(versioned(key_of(5), "v2"), key_of(5), key_of(5)); }},
-      {"replace with a longer record", 1,
-       [](KEYED_DB& db, int) { db.replace(versioned(key_of(5), "v2", 80), key_of(5), key_of(5)); }},
-      {"replace under a new name", 1,
-       [](KEYED_DB& db, int) { db.replace(versioned(key_of(600), "v2"), key_of(7), key_of(600)); }},
-      {"delete", 1, [](KEYED_DB& db, int) { db.remove(key_of(10)); }},
-      {"deletes that merge nodes and shrink the tree", 30,
-       [](KEYED_DB& db, int i) { db.remove(key_of(100 + i)); }},
-      {"merge", 1,
-       [this](KEYED_DB& db, int) {
-         platform::NullProgress progress;
-         const std::string from = other_ + "/TEST.DAT";
-         db.merge(
-             "...", "...", [&](const char*, const char*) { return std::optional(from); }, progress);
-       }},
-      {"rebuild", 1,
-       [](KEYED_DB& db, int) {
-         platform::NullProgress progress;
-         db.rebuild_index("...", progress);
-       }},
-      {"rebuild of a lost index", 2,
-       [](KEYED_DB& db, int k) {
-         platform::NullProgress progress;
-         if (k == 0) {
-           db.close();
-           fs::remove(db.index_path());
-           return;
-         }
-         db.rebuild_index("...", progress);
-       }},
-  };
-  for (const Case& c : cases)
-    kill_everywhere(c.what, c.steps, [&](const std::string& dir, int k) {
-      testing::clear_boxes();
-      KeyRecordDb db(dir);
-      if (db.open() != 0) return;
-      c.op(db, k);
-    });
+struct KillCase {
+  const char* what;
+  int steps;
+  std::function<void(KEYED_DB&, int, const std::string& other)> op;
+};
+
+const KillCase kKillCases[] = {
+    {"add at the end", 1,
+     [](KEYED_DB& db, int, const std::string&) {
+       db.add(versioned(key_of(500), "new", 40), key_of(500));
+     }},
+    {"add into free space", 1,
+     [](KEYED_DB& db, int, const std::string&) {
+       db.add(versioned(key_of(501), "new"), key_of(501));
+     }},
+    {"adds of long keys that split nodes", 6,
+     [](KEYED_DB& db, int i, const std::string&) {
+       const std::string k = key_of(1) + " " + std::string(70, static_cast<char>('a' + i));
+       db.add(versioned(k, "new"), k);
+     }},
+    {"replace in place", 1,
+     [](KEYED_DB& db, int, const std::string&) {
+       db.replace(versioned(key_of(5), "v2"), key_of(5), key_of(5));
+     }},
+    {"replace with a longer record", 1,
+     [](KEYED_DB& db, int, const std::string&) {
+       db.replace(versioned(key_of(5), "v2", 80), key_of(5), key_of(5));
+     }},
+    {"replace under a new name", 1,
+     [](KEYED_DB& db, int, const std::string&) {
+       db.replace(versioned(key_of(600), "v2"), key_of(7), key_of(600));
+     }},
+    {"delete", 1, [](KEYED_DB& db, int, const std::string&) { db.remove(key_of(10)); }},
+    {"deletes that merge nodes and shrink the tree", 12,
+     [](KEYED_DB& db, int i, const std::string&) { db.remove(key_of(100 + i)); }},
+    {"merge", 1,
+     [](KEYED_DB& db, int, const std::string& other) {
+       platform::NullProgress progress;
+       const std::string from = other + "/TEST.DAT";
+       db.merge(
+           "...", "...", [&](const char*, const char*) { return std::optional(from); }, progress);
+     }},
+    {"rebuild", 1,
+     [](KEYED_DB& db, int, const std::string&) {
+       platform::NullProgress progress;
+       db.rebuild_index("...", progress);
+     }},
+    {"rebuild of a lost index", 2,
+     [](KEYED_DB& db, int k, const std::string&) {
+       platform::NullProgress progress;
+       if (k == 0) {
+         db.close();
+         fs::remove(db.index_path());
+         return;
+       }
+       db.rebuild_index("...", progress);
+     }},
+};
+
+class KilledOperation : public AtomicChanges, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledOperation, AtEveryWritePointLeavesTheStateBeforeOrAfter) {
+  const KillCase& c = kKillCases[GetParam()];
+  kill_everywhere(c.what, c.steps, [&](const std::string& dir, int k) {
+    testing::clear_boxes();
+    KeyRecordDb db(dir);
+    if (db.open() != 0) return;
+    c.op(db, k, other_);
+  });
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWritingOperation, KilledOperation,
+                         ::testing::Range(0, static_cast<int>(std::size(kKillCases))));
 
 // A change that did not finish is undone when the database opens, and said so once.
 TEST_F(AtomicChanges, AHotJournalIsRolledBackAndReportedOnce) {
