@@ -155,7 +155,7 @@ TEST(VelmoHelp, UnknownPagesAndMissingFolderFailWithAReason) {
   EXPECT_NE(folder.out.find(empty), std::string::npos);
 }
 
-// Every helper file of the catalogue reads in `velmo view` under its first section's title.
+// Every helper file of the catalogue reads in `velmo view`, opening with its catalogue title.
 TEST(VelmoHelp, EveryHelperFileShowsInTheViewer) {
   const std::string data = testing::build_data_directory();
   auto entries = files::read_helper_catalogue(data);
@@ -165,7 +165,10 @@ TEST(VelmoHelp, EveryHelperFileShowsInTheViewer) {
     ASSERT_EQ(view.status, 0) << e.file_name << ": " << view.out;
     EXPECT_GT(view.out.size(), 5000u) << e.file_name;
     EXPECT_EQ(view.out.find("REPORT ERROR"), std::string::npos) << e.file_name;
-    EXPECT_EQ(view.out.find("damaged"), std::string::npos) << e.file_name;
+    // A damaged body is reported naming the file; the file opens under its catalogue title.
+    EXPECT_EQ(view.out.find(e.file_name + " ("), std::string::npos) << e.file_name;
+    EXPECT_EQ(view.out.rfind(e.title + "\n", 0), 0u) << e.file_name << " opens with "
+                                                      << view.out.substr(0, 80);
   }
 }
 
