@@ -246,7 +246,7 @@ TEST_F(MainFrameTest, ViewOpensTheViewerOfTheEntrysType) {
 }
 
 TEST_F(MainFrameTest, CommandsNobodyBoundSayTheyAreNotAvailableYet) {
-  for (int id : {kCmdBirthInfo, kCmdNatalComplete, kCmdHelpContents}) {
+  for (int id : {kCmdBirthInfo, kCmdNatalComplete, kCmdReindexAll}) {
     velmo::testing::recorded_messages().clear();
     frame_->commands().run(id);
     ASSERT_EQ(boxes().size(), 1u);
