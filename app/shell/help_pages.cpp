@@ -293,8 +293,10 @@ std::vector<ContentsItem> HelpLibrary::contents() const {
         std::string target = href.substr(0, href.find('#'));
         if (target.size() > 5 && target.compare(target.size() - 5, 5, ".html") == 0)
           target.resize(target.size() - 5);
+        // Links of the introduction, outside the lists, are not contents items.
+        if (depth < 0) return;
         if (const HelpPage* p = by_topic(target))
-          items.push_back({std::max(depth, 0), p->topic, trim(decode_entities(text))});
+          items.push_back({depth, p->topic, trim(decode_entities(text))});
       });
   return items;
 }

@@ -28,7 +28,7 @@ class HelpPages : public ::testing::Test {
   void SetUp() override {
     dir_ = testing::fresh_directory("help");
     write(dir_, "contents.html",
-          page("Contents", "", "<ul><li><a href=\"alpha.html\">Alpha</a><ul><li><a "
+          page("Contents", "", "<p>Start <a href=\"beta.html\">here</a>.</p><ul><li><a href=\"alpha.html\">Alpha</a><ul><li><a "
                                "href=\"beta.html#keys\">Beta keys</a></li></ul></li>"
                                "<li><a href=\"gone.html\">Gone</a></li></ul>"));
     write(dir_, "alpha.html", page("Alpha &amp; co", "1301 1302", "<p>The viewer scrolls.</p>",

@@ -2,6 +2,7 @@
 #include "app/shell/ui/help_window.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -100,7 +101,7 @@ HelpWindow::HelpWindow(const std::string& folder, QWidget* parent) : QWidget(par
   split->addWidget(tabs_);
   split->addWidget(browser_);
   split->setStretchFactor(1, 3);
-  split->setSizes({260, 700});
+  split->setSizes({320, 640});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(split, 1);
@@ -189,6 +190,8 @@ void HelpWindow::filter_index(const QString& text) {
 void HelpWindow::present() {
   show();
   if (isMinimized()) showNormal();
+  // The offscreen platform of the tests can neither raise nor activate.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
   raise();
   activateWindow();
 }
