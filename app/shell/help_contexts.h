@@ -8,20 +8,20 @@
 namespace velmo::shell {
 
 enum HelpContext : int {
-  kHelpFileName = 1201,        // "Name For Chart in File List"
-  kHelpFileKill = 1202,        // deleting a chart file
-  kHelpFileEdit = 1203,        // editing a file list entry
-  kHelpQuit = 1204,            // leaving the program with unsaved data
-  kHelpBirthInfo = 1205,       // "Birth Information." / "Compatibility Birth Information."
-  kHelpTransitInfo = 1206,     // "Transits Information."
-  kHelpRectification = 1207,   // "Rectification Data"
-  kHelpTransitData = 1208,     // "Transit Data"
-  kHelpChartOptions = 1209,    // the chart options dialog of every chart kind
-  kHelpBirthDatabase = 1210,   // the "Birth DB Menu" and its commands
+  kHelpFileName = 1201,          // "Name For Chart in File List"
+  kHelpFileKill = 1202,          // deleting a chart file
+  kHelpFileEdit = 1203,          // editing a file list entry
+  kHelpQuit = 1204,              // leaving the program with unsaved data
+  kHelpBirthInfo = 1205,         // "Birth Information." / "Compatibility Birth Information."
+  kHelpTransitInfo = 1206,       // "Transits Information."
+  kHelpRectification = 1207,     // "Rectification Data"
+  kHelpTransitData = 1208,       // "Transit Data"
+  kHelpChartOptions = 1209,      // the chart options dialog of every chart kind
+  kHelpBirthDatabase = 1210,     // the "Birth DB Menu" and its commands
   kHelpLocationDatabase = 1211,  // the "Location DB Menu", the atlas and place search
-  kHelpZoneChoice = 1212,      // choosing between two readings of a local time
-  kHelpMergePopups = 1213,     // merging a pick list into a database
-  kHelpDirectorySetup = 1214,  // "Directory Setup"
+  kHelpZoneChoice = 1212,        // choosing between two readings of a local time
+  kHelpMergePopups = 1213,       // merging a pick list into a database
+  kHelpDirectorySetup = 1214,    // "Directory Setup"
   kHelpTextViewer = 1301,
   kHelpGraphicsViewer = 1302,
   kHelpConversionOptions = 1303,  // "Text File Conversion" settings and format choice

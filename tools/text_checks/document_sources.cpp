@@ -32,7 +32,8 @@ std::optional<std::string> text_of(const std::string& path, std::vector<std::str
 }
 
 bool underline(const std::string& line) {
-  return !line.empty() && std::all_of(line.begin(), line.end(), [&](char c) { return c == line[0]; }) &&
+  return !line.empty() &&
+         std::all_of(line.begin(), line.end(), [&](char c) { return c == line[0]; }) &&
          (line[0] == '=' || line[0] == '-');
 }
 
@@ -81,7 +82,8 @@ std::vector<SourceFolder> read_help_pages(const std::string& folder,
       // Each line is a paragraph of its own, so that list items and table cells end sentences;
       // markup characters the help text may hold are not the text sources' markup.
       std::string plain;
-      for (char c : line) plain += (c == '*' || c == '{' || c == '}' || c == '\\' || c == '=') ? ' ' : c;
+      for (char c : line)
+        plain += (c == '*' || c == '{' || c == '}' || c == '\\' || c == '=') ? ' ' : c;
       entry.lines.push_back({number, plain});
       entry.lines.push_back({number, ""});
     }
