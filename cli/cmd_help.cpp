@@ -56,16 +56,20 @@ void run(const HelpArgs& a) {
   if (a.context) {
     page = library.by_context(a.context);
     if (!page) {
-      std::fprintf(stderr, "velmo help: no help page answers context %d (velmo help --list "
-                           "shows the pages and their contexts)\n", a.context);
+      std::fprintf(stderr,
+                   "velmo help: no help page answers context %d (velmo help --list "
+                   "shows the pages and their contexts)\n",
+                   a.context);
       exit_status() = 1;
       return;
     }
   } else {
     page = library.by_topic(a.topic.empty() ? std::string(shell::kHelpContentsPage) : a.topic);
     if (!page) {
-      std::fprintf(stderr, "velmo help: there is no help page \"%s\" (velmo help --list shows "
-                           "them)\n", a.topic.c_str());
+      std::fprintf(stderr,
+                   "velmo help: there is no help page \"%s\" (velmo help --list shows "
+                   "them)\n",
+                   a.topic.c_str());
       exit_status() = 1;
       return;
     }
@@ -86,8 +90,9 @@ const RegisterCommand reg([](CLI::App& app) {
   auto args = std::make_shared<HelpArgs>();
   cmd->add_option("topic", args->topic,
                   "The page's topic or title (see --list); the contents page without one");
-  cmd->add_option("--context", args->context, "The page of a help context (a command id, 1301 "
-                                              "the text viewer, ...)")
+  cmd->add_option("--context", args->context,
+                  "The page of a help context (a command id, 1301 "
+                  "the text viewer, ...)")
       ->check(CLI::Range(1, 99999));
   cmd->add_flag("--plain", args->plain, "No terminal attributes even on a terminal");
   cmd->add_flag("--list", args->list, "List every page with its topic and contexts");

@@ -1,8 +1,8 @@
 // Reading the helper file catalogue.
 #include "app/files/helper_catalogue.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 
 #include "app/files/file_errors.h"
 #include "platform/paths.h"
@@ -68,10 +68,8 @@ std::optional<std::vector<HelperEntry>> read_helper_catalogue(const std::string&
     return std::nullopt;
   }
   std::string problem;
-  auto entries =
-      parse_helper_catalogue(std::string_view(reinterpret_cast<const char*>(bytes->data()),
-                                              bytes->size()),
-                             &problem);
+  auto entries = parse_helper_catalogue(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &problem);
   if (!entries) report_damaged_file(path, problem);
   return entries;
 }

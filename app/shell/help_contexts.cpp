@@ -5,13 +5,13 @@ namespace velmo::shell {
 
 std::span<const int> dialog_help_contexts() {
   static const int kContexts[] = {
-      kHelpFileName,         kHelpFileKill,         kHelpFileEdit,          kHelpQuit,
-      kHelpBirthInfo,        kHelpTransitInfo,      kHelpRectification,     kHelpTransitData,
-      kHelpChartOptions,     kHelpBirthDatabase,    kHelpLocationDatabase,  kHelpZoneChoice,
-      kHelpMergePopups,      kHelpDirectorySetup,   kHelpTextViewer,        kHelpGraphicsViewer,
+      kHelpFileName,          kHelpFileKill,         kHelpFileEdit,          kHelpQuit,
+      kHelpBirthInfo,         kHelpTransitInfo,      kHelpRectification,     kHelpTransitData,
+      kHelpChartOptions,      kHelpBirthDatabase,    kHelpLocationDatabase,  kHelpZoneChoice,
+      kHelpMergePopups,       kHelpDirectorySetup,   kHelpTextViewer,        kHelpGraphicsViewer,
       kHelpConversionOptions, kHelpConversionOutput, kHelpConversionMarkers, kHelpGraphicsOptions,
-      kHelpViewerFind,       kHelpReportStyles,     kHelpPageSetup,         kHelpPrinterSetup,
-      kHelpPrintOptions,     kHelpHelperFiles};
+      kHelpViewerFind,        kHelpReportStyles,     kHelpPageSetup,         kHelpPrinterSetup,
+      kHelpPrintOptions,      kHelpHelperFiles};
   return kContexts;
 }
 

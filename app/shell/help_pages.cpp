@@ -41,10 +41,10 @@ std::string attribute(std::string_view tag, std::string_view name) {
 
 std::string decode_entities(std::string_view s) {
   static const std::map<std::string, std::string> named = {
-      {"amp", "&"},  {"lt", "<"},         {"gt", ">"},        {"quot", "\""},
-      {"apos", "'"}, {"nbsp", " "},       {"deg", "\u00b0"},  {"prime", "\u2032"},
-      {"Prime", "\u2033"}, {"mdash", "-"}, {"ndash", "-"},     {"times", "x"},
-      {"rarr", "->"}, {"larr", "<-"},     {"hellip", "..."},  {"frac12", "1/2"}};
+      {"amp", "&"},        {"lt", "<"},    {"gt", ">"},       {"quot", "\""},
+      {"apos", "'"},       {"nbsp", " "},  {"deg", "\u00b0"}, {"prime", "\u2032"},
+      {"Prime", "\u2033"}, {"mdash", "-"}, {"ndash", "-"},    {"times", "x"},
+      {"rarr", "->"},      {"larr", "<-"}, {"hellip", "..."}, {"frac12", "1/2"}};
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '&') {
@@ -259,8 +259,9 @@ std::optional<std::string> HelpLibrary::read_html(const HelpPage& page, std::str
   auto bytes = platform::read_file(path_of(page));
   if (!bytes) {
     if (error)
-      *error = "The help page " + path_of(page) + " cannot be read: " +
-               (errno ? std::strerror(errno) : "it is empty or too large") + ".";
+      *error = "The help page " + path_of(page) +
+               " cannot be read: " + (errno ? std::strerror(errno) : "it is empty or too large") +
+               ".";
     return std::nullopt;
   }
   return std::string(bytes->begin(), bytes->end());
@@ -293,8 +294,10 @@ std::vector<ContentsItem> HelpLibrary::contents() const {
         std::string target = href.substr(0, href.find('#'));
         if (target.size() > 5 && target.compare(target.size() - 5, 5, ".html") == 0)
           target.resize(target.size() - 5);
+        // Links of the introduction, outside the lists, are not contents items.
+        if (depth < 0) return;
         if (const HelpPage* p = by_topic(target))
-          items.push_back({std::max(depth, 0), p->topic, trim(decode_entities(text))});
+          items.push_back({depth, p->topic, trim(decode_entities(text))});
       });
   return items;
 }
@@ -415,7 +418,8 @@ std::string html_to_text(std::string_view html, int width, bool attributes) {
             std::string row;
             for (std::string& c : cells) {
               std::string cell;
-              for (const std::string& word : split_words(c)) cell += (cell.empty() ? "" : " ") + word;
+              for (const std::string& word : split_words(c))
+                cell += (cell.empty() ? "" : " ") + word;
               if (!row.empty()) row += " | ";
               row += cell;
             }
@@ -441,7 +445,8 @@ std::size_t help_word_count(std::string_view html) {
       text.replace(at, std::strlen(code), " ");
   std::size_t n = 0;
   for (const std::string& w : split_words(text))
-    if (std::any_of(w.begin(), w.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    if (std::any_of(w.begin(), w.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
       ++n;
   return n;
 }

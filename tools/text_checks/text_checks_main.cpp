@@ -4,7 +4,8 @@
 //   velmo_text_checks coverage --data DATA_FOLDER --settings VELMOW.INI [--list] [--library NAME]
 //   velmo_text_checks compat-coverage --data DATA_FOLDER --settings VELMOW.INI [--list]
 //                                     [--library NAME]
-//   velmo_text_checks repeats --sources data/text [--accepted FILE] [--min-words N]
+//   velmo_text_checks repeats [--sources data/text] [--helper data/helper] [--pages data/help]
+//                             [--accepted FILE] [--min-words N]
 //   velmo_text_checks spelling --sources data/text --accepted FILE --hunspell PROGRAM
 //                              --dictionary PATH
 //
@@ -23,6 +24,7 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "tools/text_checks/compat_coverage.h"
+#include "tools/text_checks/document_sources.h"
 #include "tools/text_checks/natal_coverage.h"
 #include "tools/text_checks/repeated_sentences.h"
 #include "tools/text_checks/source_entries.h"
@@ -156,14 +158,24 @@ int run_coverage(const Args& args) {
 
 std::vector<SourceFolder> read_sources(const Args& args, bool* ok) {
   *ok = false;
-  auto sources = args.values.find("sources");
-  if (sources == args.values.end()) return {};
-  if (!platform::directory_exists(sources->second)) {
-    std::fprintf(stderr, "velmo_text_checks: %s is not a folder\n", sources->second.c_str());
-    return {};
-  }
+  std::vector<SourceFolder> folders;
   std::vector<std::string> problems;
-  auto folders = read_text_sources(sources->second, problems);
+  bool any = false;
+  for (const char* kind : {"sources", "helper", "pages"}) {
+    auto it = args.values.find(kind);
+    if (it == args.values.end()) continue;
+    any = true;
+    if (!platform::directory_exists(it->second)) {
+      std::fprintf(stderr, "velmo_text_checks: %s is not a folder\n", it->second.c_str());
+      return {};
+    }
+    const std::string k = kind;
+    auto more = k == "sources" ? read_text_sources(it->second, problems)
+                : k == "helper" ? read_helper_sources(it->second, problems)
+                                : read_help_pages(it->second, problems);
+    for (SourceFolder& f : more) folders.push_back(std::move(f));
+  }
+  if (!any) return {};
   for (const std::string& p : problems) std::fprintf(stderr, "velmo_text_checks: %s\n", p.c_str());
   *ok = problems.empty();
   return folders;
@@ -172,7 +184,7 @@ std::vector<SourceFolder> read_sources(const Args& args, bool* ok) {
 int run_repeats(const Args& args) {
   bool ok = false;
   auto folders = read_sources(args, &ok);
-  if (!ok) return args.values.count("sources") ? 2 : usage();
+  if (!ok) return args.values.count("sources") + args.values.count("helper") + args.values.count("pages") ? 2 : usage();
   std::set<std::string> accepted;
   if (auto it = args.values.find("accepted"); it != args.values.end()) {
     // A missing list is an empty one: the list is kept only while it has entries.
@@ -207,11 +219,19 @@ int run_spelling(const Args& args) {
     return usage();
   bool ok = false;
   auto folders = read_sources(args, &ok);
-  if (!ok) return args.values.count("sources") ? 2 : usage();
+  if (!ok) return args.values.count("sources") + args.values.count("helper") + args.values.count("pages") ? 2 : usage();
   auto accepted = read_word_list(accepted_path->second);
   if (!accepted) {
     std::fprintf(stderr, "velmo_text_checks: cannot read %s\n", accepted_path->second.c_str());
     return 2;
+  }
+  if (auto more = args.values.find("more-accepted"); more != args.values.end()) {
+    auto words = read_word_list(more->second);
+    if (!words) {
+      std::fprintf(stderr, "velmo_text_checks: cannot read %s\n", more->second.c_str());
+      return 2;
+    }
+    accepted->insert(words->begin(), words->end());
   }
   std::string error;
   auto found = find_misspellings(folders, *accepted, program->second, dictionary->second, &error);

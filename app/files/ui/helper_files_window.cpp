@@ -72,8 +72,10 @@ HelperFilesWindow::HelperFilesWindow(const std::string& help_directory,
   });
   // The window lives in an MDI child: closing the child closes it.
   connect(cancel, &QPushButton::clicked, this, [this] {
-    if (QWidget* w = parentWidget()) w->close();
-    else close();
+    if (QWidget* w = parentWidget())
+      w->close();
+    else
+      close();
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     if (item && list_->row(item) >= 0) view_current();
@@ -128,7 +130,8 @@ void HelperFilesWindow::view_current() {
 void HelperFilesWindow::print_selected() {
   if (!available(actions_.can_print, "Printing helper files")) return;
   std::vector<int> rows = selected_rows();
-  std::erase_if(rows, [this](int r) { return entries_[static_cast<std::size_t>(r)].file_name.empty(); });
+  std::erase_if(rows,
+                [this](int r) { return entries_[static_cast<std::size_t>(r)].file_name.empty(); });
   if (rows.empty()) {
     platform::alert("", "No Files Selected!", platform::kBoxOk | platform::kIconInformation);
     return;
@@ -142,7 +145,8 @@ void HelperFilesWindow::print_selected() {
 void HelperFilesWindow::convert_selected() {
   if (!available(actions_.can_convert, "Converting helper files")) return;
   std::vector<int> rows = selected_rows();
-  std::erase_if(rows, [this](int r) { return entries_[static_cast<std::size_t>(r)].file_name.empty(); });
+  std::erase_if(rows,
+                [this](int r) { return entries_[static_cast<std::size_t>(r)].file_name.empty(); });
   if (rows.empty()) {
     platform::alert("", "No Files Selected!", platform::kBoxOk | platform::kIconInformation);
     return;

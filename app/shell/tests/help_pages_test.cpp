@@ -19,8 +19,8 @@ void write(const std::string& dir, const std::string& name, const std::string& t
 std::string page(const std::string& title, const std::string& contexts, const std::string& body,
                  const std::string& keywords = {}) {
   return "<html><head><title>" + title + "</title><meta name=\"velmo-contexts\" content=\"" +
-         contexts + "\"><meta name=\"keywords\" content=\"" + keywords +
-         "\"></head><body>" + body + "</body></html>";
+         contexts + "\"><meta name=\"keywords\" content=\"" + keywords + "\"></head><body>" + body +
+         "</body></html>";
 }
 
 class HelpPages : public ::testing::Test {
@@ -28,12 +28,16 @@ class HelpPages : public ::testing::Test {
   void SetUp() override {
     dir_ = testing::fresh_directory("help");
     write(dir_, "contents.html",
-          page("Contents", "", "<ul><li><a href=\"alpha.html\">Alpha</a><ul><li><a "
-                               "href=\"beta.html#keys\">Beta keys</a></li></ul></li>"
-                               "<li><a href=\"gone.html\">Gone</a></li></ul>"));
-    write(dir_, "alpha.html", page("Alpha &amp; co", "1301 1302", "<p>The viewer scrolls.</p>",
-                                   "scrolling, viewer keys"));
-    write(dir_, "beta.html", page("Beta", "118", "<p>Printing prints the viewer twice: viewer.</p>"));
+          page("Contents", "",
+               "<p>Start <a href=\"beta.html\">here</a>.</p><ul><li><a "
+               "href=\"alpha.html\">Alpha</a><ul><li><a "
+               "href=\"beta.html#keys\">Beta keys</a></li></ul></li>"
+               "<li><a href=\"gone.html\">Gone</a></li></ul>"));
+    write(dir_, "alpha.html",
+          page("Alpha &amp; co", "1301 1302", "<p>The viewer scrolls.</p>",
+               "scrolling, viewer keys"));
+    write(dir_, "beta.html",
+          page("Beta", "118", "<p>Printing prints the viewer twice: viewer.</p>"));
     write(dir_, "broken.html", "<html><body>No head at all</body></html>");
     write(dir_, "notes.txt", "not a page");
   }
@@ -155,7 +159,7 @@ TEST(VelmoHelp, UnknownPagesAndMissingFolderFailWithAReason) {
   EXPECT_NE(folder.out.find(empty), std::string::npos);
 }
 
-// Every helper file of the catalogue reads in `velmo view` under its first section's title.
+// Every helper file of the catalogue reads in `velmo view`, opening with its catalogue title.
 TEST(VelmoHelp, EveryHelperFileShowsInTheViewer) {
   const std::string data = testing::build_data_directory();
   auto entries = files::read_helper_catalogue(data);
@@ -165,7 +169,10 @@ TEST(VelmoHelp, EveryHelperFileShowsInTheViewer) {
     ASSERT_EQ(view.status, 0) << e.file_name << ": " << view.out;
     EXPECT_GT(view.out.size(), 5000u) << e.file_name;
     EXPECT_EQ(view.out.find("REPORT ERROR"), std::string::npos) << e.file_name;
-    EXPECT_EQ(view.out.find("damaged"), std::string::npos) << e.file_name;
+    // A damaged body is reported naming the file; the file opens under its catalogue title.
+    EXPECT_EQ(view.out.find(e.file_name + " ("), std::string::npos) << e.file_name;
+    EXPECT_EQ(view.out.rfind(e.title + "\n", 0), 0u)
+        << e.file_name << " opens with " << view.out.substr(0, 80);
   }
 }
 

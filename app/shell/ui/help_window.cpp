@@ -2,6 +2,7 @@
 #include "app/shell/ui/help_window.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -100,7 +101,7 @@ HelpWindow::HelpWindow(const std::string& folder, QWidget* parent) : QWidget(par
   split->addWidget(tabs_);
   split->addWidget(browser_);
   split->setStretchFactor(1, 3);
-  split->setSizes({260, 700});
+  split->setSizes({320, 640});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(split, 1);
@@ -113,9 +114,8 @@ HelpWindow::HelpWindow(const std::string& folder, QWidget* parent) : QWidget(par
   connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
   new QShortcut(QKeySequence::Back, this, [this] { browser_->backward(); });
   new QShortcut(QKeySequence::Forward, this, [this] { browser_->forward(); });
-  connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-    current_ = url.isLocalFile() ? topic_of(url) : QString();
-  });
+  connect(browser_, &QTextBrowser::sourceChanged, this,
+          [this](const QUrl& url) { current_ = url.isLocalFile() ? topic_of(url) : QString(); });
   connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::follow_link);
   connect(contents_button, &QToolButton::clicked, this, &HelpWindow::show_contents);
   connect(contents_, &QTreeWidget::itemActivated, this,
@@ -125,7 +125,8 @@ HelpWindow::HelpWindow(const std::string& folder, QWidget* parent) : QWidget(par
   connect(index_filter_, &QLineEdit::textChanged, this, &HelpWindow::filter_index);
   connect(index_filter_, &QLineEdit::returnPressed, this, [this] {
     for (int i = 0; i < index_->count(); ++i)
-      if (!index_->item(i)->isHidden()) return show_topic(index_->item(i)->data(kTopicRole).toString());
+      if (!index_->item(i)->isHidden())
+        return show_topic(index_->item(i)->data(kTopicRole).toString());
   });
   connect(index_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { show_topic(item->data(kTopicRole).toString()); });
@@ -163,7 +164,8 @@ void HelpWindow::fill_index() {
   std::multimap<QString, std::pair<QString, QString>> entries;  // folded keyword -> shown, topic
   for (const HelpPage& p : library_.pages())
     for (const std::string& k : p.keywords)
-      entries.insert({q(k).toCaseFolded(), {q(k) + QStringLiteral(" (") + q(p.title) + ')', q(p.topic)}});
+      entries.insert(
+          {q(k).toCaseFolded(), {q(k) + QStringLiteral(" (") + q(p.title) + ')', q(p.topic)}});
   for (const auto& [key, shown] : entries) {
     auto* item = new QListWidgetItem(shown.first);
     item->setData(kTopicRole, shown.second);
@@ -189,6 +191,8 @@ void HelpWindow::filter_index(const QString& text) {
 void HelpWindow::present() {
   show();
   if (isMinimized()) showNormal();
+  // The offscreen platform of the tests can neither raise nor activate.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
   raise();
   activateWindow();
 }
@@ -266,7 +270,8 @@ void HelpWindow::follow_link(const QUrl& link) {
     return;
   }
   if (name.endsWith(QStringLiteral(".html"))) name.chop(5);
-  if (const HelpPage* p = library_.by_topic(name.toStdString())) return open_page(*p, link.fragment());
+  if (const HelpPage* p = library_.by_topic(name.toStdString()))
+    return open_page(*p, link.fragment());
   show_message(QStringLiteral("Help page missing"),
                QStringLiteral("The link leads to %1, which is not in %2.")
                    .arg(name + QStringLiteral(".html"), q(library_.folder())));
@@ -281,7 +286,8 @@ void bind_help_commands(MainFrame& frame) {
   frame.help = [help](int context) { help().show_context(context); };
   frame.commands().bind(kCmdHelpContents, [help] { help().show_contents(); });
   frame.commands().bind(kCmdHelpSearch, [help] { help().show_search(); });
-  frame.commands().bind(kCmdHelpOnHelp, [help] { help().show_topic(QString::fromUtf8(kUsingHelpTopic)); });
+  frame.commands().bind(kCmdHelpOnHelp,
+                        [help] { help().show_topic(QString::fromUtf8(kUsingHelpTopic)); });
   frame.commands().bind(kCmdAstrologyHelp, [&frame] {
     files::ui::HelperFileActions actions;
     // The frame's hooks are read when a button is pressed: they may be bound after the window

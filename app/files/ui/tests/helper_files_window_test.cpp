@@ -38,7 +38,8 @@ class HelperFilesWindowTest : public ::testing::Test {
     testing::recorded_messages().clear();
     auto record = [this](const char* what) {
       return [this, what](const std::string& path, const FILE_LIST_ENTRY* e) {
-        calls_.push_back({what, path, e ? e->name : "", e ? e->comments : "", e ? e->chart_type : 0});
+        calls_.push_back(
+            {what, path, e ? e->name : "", e ? e->comments : "", e ? e->chart_type : 0});
       };
     };
     actions_.view = record("view");
@@ -149,7 +150,8 @@ TEST_F(HelperFilesWindowTest, NothingSelectedAndActionsNotThereYet) {
 
 TEST_F(HelperFilesWindowTest, MissingEmptyOrDamagedCatalogueOpensNoWindow) {
   EXPECT_FALSE(HelperFilesWindow::open(dir_, actions_));
-  EXPECT_NE(last_message().find(platform::join_path(dir_, kHelperCatalogueName)), std::string::npos);
+  EXPECT_NE(last_message().find(platform::join_path(dir_, kHelperCatalogueName)),
+            std::string::npos);
   for (const char* text : {"0\n", "lots\n"}) {
     catalogue(text);
     testing::recorded_messages().clear();

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTreeWidget>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <map>
@@ -33,7 +33,9 @@ std::string shipped_pages() {
 
 std::size_t shown_words(const QTextBrowser* b) {
   return static_cast<std::size_t>(
-      b->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+      b->toPlainText()
+          .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+          .size());
 }
 
 TEST(HelpWindow, EveryContextOpensItsOwnPage) {
