@@ -101,6 +101,8 @@ bool DocumentWriter::write_chunk(const Chunk& chunk) {
     const std::uint8_t b = at(i);
     switch (b) {
       case kCodeEnd: return true;
+      // Lines wrap at the width only so that columns spread as in the other formats; the
+      // paragraph goes on, the wrap point's blank with it.
       case kCodeSoftEnd: add_text(" "); break;
       case kCodeLineEnd:
         if (page_break_) add_text("");

@@ -34,8 +34,8 @@ constexpr std::array<FormatInfo, 21> kFormats = {{
     {15, "Microsoft Word Windows (RTF)", "rtf-windows", false, true, false, "RTF"},
     {16, "Windows Write", "write", false, false, false, "WRI"},
     {17, "Lotus AMI Pro", "amipro", false, true, false, "SAM"},
-    {18, "OpenDocument Text", "odt", false, false, true, "odt"},
-    {19, "HTML", "html", false, false, true, "html"},
+    {18, "OpenDocument Text", "odt", false, true, true, "odt"},
+    {19, "HTML", "html", false, true, true, "html"},
     {20, "PDF", "pdf", false, true, true, "pdf"},
 }};
 

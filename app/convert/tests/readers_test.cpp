@@ -169,6 +169,9 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
       const std::string fodt = read_text(platform::join_path(lo, stem + ".fodt"));
       EXPECT_NE(fodt.find("fo:text-align=\"center\""), std::string::npos) << k;
       EXPECT_NE(fodt.find("fo:font-weight=\"bold\""), std::string::npos) << k;
+      // The page keeps the margins: 1.00 inch on the left, 8.50 - 1.00 - 6.00 on the right.
+      EXPECT_NE(fodt.find("fo:margin-left=\"1in\" fo:margin-right=\"1.5in\""), std::string::npos)
+          << k;
       if (two) {
         EXPECT_NE(fodt.find("fo:font-style=\"italic\""), std::string::npos) << k;
         EXPECT_NE(fodt.find("style:type=\"right\""), std::string::npos) << k;
