@@ -250,7 +250,8 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
       ASSERT_EQ(r.status, 0) << k << r.err;
       const std::string t = read_text(tex);
       EXPECT_EQ(missing_in_order(t, {"Natal Chart of Marian Holloway", "Ascendant in Taurus",
-                                     "A Second File", "Strong words"}),
+                                     "A Second File", "{\\bfseries Strong words}",
+                                     "\\uline{leaning words}", "caf\\'{e} text"}),
                 "")
           << k;
     }
