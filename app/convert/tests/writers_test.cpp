@@ -285,6 +285,30 @@ TEST(Rtf, TwoFilesAndRightAlignedColumns) {
   EXPECT_EQ(out.substr(out.size() - 10), "\\par}}}\r\r\n");
 }
 
+TEST(Rtf, ThreeFilesMakeOneDocument) {
+  const std::string out = convert({.format = 14}, {"one\n"s, "two\n"s, "three\n"s});
+  std::size_t separators = 0;
+  for (std::size_t at = out.find("\\sect\\page}}"); at != std::string::npos;
+       at = out.find("\\sect\\page}}", at + 1))
+    ++separators;
+  EXPECT_EQ(separators, 2u);
+  EXPECT_EQ(out.find("\\par}}}"), out.size() - 10);
+  EXPECT_EQ(out.find("{\\rtf0"), 0u);
+  EXPECT_EQ(out.find("{\\rtf0", 1), std::string::npos);
+}
+
+TEST(Rtf, ADefaultsFileGivesTheDocumentHeadAndTheHeadMarker) {
+  const std::string dir = testing::fresh_directory("rtfdefaults");
+  ASSERT_TRUE(platform::write_file_atomic(platform::join_path(dir, "VELMODEF.RTF"),
+                                          "dropped line\r\n{\\b\\fs40 \r\n{\\rtf1 HEAD\r\n"s));
+  const std::string out = convert({.format = 15, .folders = {dir}}, {"[H] {b}\n"s, "[I] {c}\n"s});
+  // First file: the head from the file, its second line as the start-head marker, the other
+  // markers empty; the second file builds its markers from the styles.
+  EXPECT_EQ(out.substr(0, 13), "{\\rtf1 HEAD\r\n");
+  EXPECT_NE(out.find("{\\b\\fs40 \r\nH b\\par\r\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("{{\\f2\\b\\qc\\fs32 I\\par} {\\b c}"), std::string::npos) << out;
+}
+
 TEST(AmiPro, ParagraphMarksRulersAndFonts) {
   const std::string out =
       convert({.format = 17, .justify = true}, "^@,60,2,10,30,a|b\n[H] {b}\n");
