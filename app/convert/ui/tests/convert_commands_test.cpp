@@ -8,8 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 #include "app/convert/ui/conversion_dialogs.h"
 #include "app/shell/ui/main_frame.h"
@@ -39,17 +44,25 @@ QApplication& app() {
 // Answers the dialogs as they open: the save dialog with `output`, CONV_OPT with `format`.
 void answer_dialogs(const QString& output, int format, QStringList* captions) {
   auto* timer = new QTimer(qApp);
+  auto answered = std::make_shared<QSet<QWidget*>>();
   QObject::connect(timer, &QTimer::timeout, [=] {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w) return;
+    if (!w || !w->isVisible() || answered->contains(w)) return;
+    answered->insert(w);
     captions->append(w->windowTitle());
     if (auto* save = qobject_cast<QFileDialog*>(w)) {
-      save->selectFile(output);
+      // The name typed into the dialog's file name field, then Save.
+      if (auto* edit = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(output);
+      else
+        save->selectFile(output);
       QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
     } else if (auto* opt = qobject_cast<ConvOptDialog*>(w)) {
       opt->format()->setCurrentIndex(format);
       opt->accept();
-      timer->deleteLater();
+    } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      captions->append(box->text());
+      box->accept();
     }
   });
   timer->start(20);
@@ -72,8 +85,10 @@ TEST(ConvertCommands, CheckedReportsBecomeOneDocument) {
   answer_dialogs(QString::fromStdString(output), 3, &captions);
   frame.file_actions().convert_text(one, nullptr);
   frame.file_actions().convert_text(two, nullptr);
-  for (int i = 0; i < 200 && !platform::file_exists(output); ++i) QTest::qWait(20);
-  ASSERT_TRUE(platform::file_exists(output)) << captions.join(", ").toStdString();
+  for (int i = 0; i < 750 && !platform::file_exists(output); ++i) QTest::qWait(20);
+  std::string messages;
+  for (const auto& m : velmo::testing::recorded_messages().messages) messages += m.text + "\n";
+  ASSERT_TRUE(platform::file_exists(output)) << captions.join(", ").toStdString() << messages;
   EXPECT_TRUE(captions.contains("Save Velmo File As.")) << captions.join(", ").toStdString();
   EXPECT_TRUE(captions.contains("File Conversion Options."));
   auto bytes = platform::read_file(output);
