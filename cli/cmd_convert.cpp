@@ -29,9 +29,12 @@ struct ConvertArgs {
 };
 
 bool yes_no(const std::string& text, bool* value) {
-  if (text == "yes" || text == "1" || text == "on") *value = true;
-  else if (text == "no" || text == "0" || text == "off") *value = false;
-  else return false;
+  if (text == "yes" || text == "1" || text == "on")
+    *value = true;
+  else if (text == "no" || text == "0" || text == "off")
+    *value = false;
+  else
+    return false;
   return true;
 }
 
@@ -104,7 +107,8 @@ void run(const ConvertArgs& a) {
 }
 
 const RegisterCommand reg([](CLI::App& app) {
-  auto* cmd = app.add_subcommand("convert", "Convert report files (.OUT) into a word-processor or text document");
+  auto* cmd = app.add_subcommand(
+      "convert", "Convert report files (.OUT) into a word-processor or text document");
   auto args = std::make_shared<ConvertArgs>();
   cmd->add_option("files", args->files, "The report files, converted in order into one document");
   cmd->add_option("--out", args->out, "The document to write");

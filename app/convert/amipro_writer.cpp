@@ -49,8 +49,9 @@ void AmiProWriter::define_columns(Chunk&) {
 }
 
 std::string AmiProWriter::font_code(const ConversionStyle& s) const {
-  const std::string family =
-      s.font.char_set == 2 ? std::string("r") : std::string(1, static_cast<char>(s.font.pitch_family + 32));
+  const std::string family = s.font.char_set == 2
+                                 ? std::string("r")
+                                 : std::string(1, static_cast<char>(s.font.pitch_family + 32));
   return "<:f" + std::to_string(s.point_size() * 20) + "," + family + s.font.face + "," +
          std::to_string(s.red) + "," + std::to_string(s.green) + "," + std::to_string(s.blue) + ">";
 }
@@ -63,14 +64,14 @@ void AmiProWriter::build_style_texts() {
                          attributes(head, '+') + font_code(head);
   markers_[kStartBold] = attributes(styles_[kBold], '+') + font_code(styles_[kBold]);
   markers_[kStartScore] = attributes(styles_[kItalic], '+') + font_code(styles_[kItalic]);
-  markers_[kEndHead] =
-      attributes(head, '-') + font_code(reg) + (setup_.center_heads ? "<+@>" : "");
+  markers_[kEndHead] = attributes(head, '-') + font_code(reg) + (setup_.center_heads ? "<+@>" : "");
   markers_[kEndBold] = attributes(styles_[kBold], '-') + font_code(reg);
   markers_[kEndScore] = attributes(styles_[kItalic], '-') + font_code(reg);
 }
 
 std::string AmiProWriter::header(int left_margin, int width) const {
-  const long long now = setup_.creation_time ? setup_.creation_time : static_cast<long long>(std::time(nullptr));
+  const long long now =
+      setup_.creation_time ? setup_.creation_time : static_cast<long long>(std::time(nullptr));
   const std::string t = std::to_string(now);
   const int right = left_margin + width <= 850 ? 850 - left_margin - width : 100;
   const std::string L = std::to_string(left_margin * 144 / 10);
@@ -85,8 +86,28 @@ std::string AmiProWriter::header(int left_margin, int width) const {
   section(h, "[toc]", {"TOC 1", "TOC 2", "TOC 3", "", "", "", "63"});
   section(h, "[prn]", {printer});
   section(h, "[lang]", {"1"});
-  section(h, "[desc]", {"Chart Compiled by VELMO For Windows", "", "", "", "", t, "2", t, "3", "2",
-                        "0", "0", "0", "0", "Astrology ", "", "", "", "", "", "0"});
+  section(h, "[desc]",
+          {"Chart Compiled by VELMO For Windows",
+           "",
+           "",
+           "",
+           "",
+           t,
+           "2",
+           t,
+           "3",
+           "2",
+           "0",
+           "0",
+           "0",
+           "0",
+           "Astrology ",
+           "",
+           "",
+           "",
+           "",
+           "",
+           "0"});
   section(h, "[fopts]", {"4", "1", "2880", "0"});
   section(h, "[lnopts]", {"0", "Body Text", "1"});
   section(h, "[docopts]", {"5", "2"});
@@ -111,24 +132,31 @@ std::string AmiProWriter::header(int left_margin, int width) const {
   }
   section(h, "[lay]", {"Standard", "513"});
   h += "\t[rght]\n";
-  for (const std::string& v : {std::string("15840"), std::string("12240"), std::string("1"), L,
-                               std::string("1440"), std::string("1"), std::string("1440"), R,
-                               std::string("2"), std::string("1"), std::string("0"),
-                               std::string("1"), std::string("0"), std::string("2"),
-                               std::string("1"), L, LW, std::string("10")})
+  for (const std::string& v :
+       {std::string("15840"), std::string("12240"), std::string("1"), L, std::string("1440"),
+        std::string("1"), std::string("1440"), R, std::string("2"), std::string("1"),
+        std::string("0"), std::string("1"), std::string("0"), std::string("2"), std::string("1"), L,
+        LW, std::string("10")})
     h += "\t\t" + v + "\n";
   for (int n = 720; n <= 7200; n += 720) h += "\t\t1\n\t\t" + std::to_string(n) + "\n";
   h += "\t[hrght]\n";
-  section(h, "\t[lyfrm]", {"1", "11200", "0", "0", "12240", "1440", "0", "1", "3",
-                           "1 0 0 0 0 0 0", "0", "0", "1"}, "\t\t");
-  section(h, "\t[frmlay]", {"1440", "12240", "1", L, "72", "1", "360", R, "0", "1", "0", "1", "1",
-                            "0", "1", L, LW, "0"}, "\t\t");
+  section(h, "\t[lyfrm]",
+          {"1", "11200", "0", "0", "12240", "1440", "0", "1", "3", "1 0 0 0 0 0 0", "0", "0", "1"},
+          "\t\t");
+  section(
+      h, "\t[frmlay]",
+      {"1440", "12240", "1", L, "72", "1", "360", R, "0", "1", "0", "1", "1", "0", "1", L, LW, "0"},
+      "\t\t");
   h += "\t[txt]\n>\n";
   h += "\t[frght]\n";
-  section(h, "\t[lyfrm]", {"1", "13248", "0", "14400", "12240", "15840", "0", "1", "3",
-                           "1 0 0 0 0 0 0", "0", "0", "2"}, "\t\t");
-  section(h, "\t[frmlay]", {"15840", "12240", "1", L, "360", "1", "14472", R, "0", "1", "0", "1",
-                            "1", "0", "1", L, LW, "0"}, "\t\t");
+  section(
+      h, "\t[lyfrm]",
+      {"1", "13248", "0", "14400", "12240", "15840", "0", "1", "3", "1 0 0 0 0 0 0", "0", "0", "2"},
+      "\t\t");
+  section(h, "\t[frmlay]",
+          {"15840", "12240", "1", L, "360", "1", "14472", R, "0", "1", "0", "1", "1", "0", "1", L,
+           LW, "0"},
+          "\t\t");
   h += "\t[txt]\n>\n";
   section(h, "[elay]", {});
   section(h, "[l1]", {"0"});

@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kSection = "ConvData";
 constexpr const char* kMarkerSection = "SmartAscii";
-constexpr std::array<const char*, 6> kMarkerKeys = {"StartBold",  "EndBold",  "StartScore",
-                                                    "EndScore",   "StartHead", "EndHead"};
+constexpr std::array<const char*, 6> kMarkerKeys = {"StartBold", "EndBold",   "StartScore",
+                                                    "EndScore",  "StartHead", "EndHead"};
 
 }  // namespace
 

@@ -17,14 +17,14 @@ inline constexpr std::size_t kMarkerLimit = 44;  // characters of one marker (45
 enum MarkerIndex { kStartBold, kEndBold, kStartScore, kEndScore, kStartHead, kEndHead };
 
 struct CONV_OPTIONS {
-  int left_margin = 100;  // hundredths of an inch
-  int width = 600;        // text width, hundredths of an inch
-  int file_format = 0;    // index into the format list
+  int left_margin = 100;                      // hundredths of an inch
+  int width = 600;                            // text width, hundredths of an inch
+  int file_format = 0;                        // index into the format list
   std::array<int, 3> comment_files{0, 0, 1};  // always 0, 0, 1: conversion takes no comment files
   bool center_heads = true;
   bool justify = false;
-  std::array<std::string, 6> markers{"[BOLD]",   "[X-BOLD]", "[USCORE]",
-                                     "[X-USCORE]", "[HEAD]", "[X-HEAD]"};
+  std::array<std::string, 6> markers{"[BOLD]",     "[X-BOLD]", "[USCORE]",
+                                     "[X-USCORE]", "[HEAD]",   "[X-HEAD]"};
 };
 
 // Reads the keys over `options` (missing keys keep the current value). Reading stops after

@@ -50,8 +50,10 @@ void report_output_error(const std::string& path, int error) {
 ConversionStatus convert_pdf(const ConversionRun& run, platform::Progress& progress) {
   const PdfExport& hook = pdf_export();
   if (!hook) {
-    platform::alert_box("Error!", "%s : PDF output needs the print support, which this program "
-                                  "was built without.", run.output.c_str());
+    platform::alert_box("Error!",
+                        "%s : PDF output needs the print support, which this program "
+                        "was built without.",
+                        run.output.c_str());
     return ConversionStatus::kFailed;
   }
   // The print job writes the temporary file; it takes the chosen name only when it succeeded.

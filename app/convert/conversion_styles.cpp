@@ -15,7 +15,9 @@ constexpr const char* kSection = "ConvData";
 constexpr std::array<const char*, 4> kPrefixes = {"Reg", "Bold", "Head", "Ital"};
 
 // Device height of a point size on the screen: dpi x tenths of a point / 720.
-int screen_height(int points) { return -(kScreenDpi * points * 10 / 720); }
+int screen_height(int points) {
+  return -(kScreenDpi * points * 10 / 720);
+}
 
 bool parse_font(const std::string& text, StyleFont& f) {
   std::vector<std::string> parts;
@@ -28,7 +30,8 @@ bool parse_font(const std::string& text, StyleFont& f) {
   int* fields[] = {&out.pitch_family, &out.height, &out.weight};
   for (int i = 0; i < 3; ++i) {
     char* end = nullptr;
-    *fields[i] = static_cast<int>(std::strtol(parts[static_cast<std::size_t>(i + 1)].c_str(), &end, 10));
+    *fields[i] =
+        static_cast<int>(std::strtol(parts[static_cast<std::size_t>(i + 1)].c_str(), &end, 10));
     if (end == parts[static_cast<std::size_t>(i + 1)].c_str()) return false;
   }
   out.italic = std::atoi(parts[4].c_str()) != 0;
@@ -86,9 +89,9 @@ bool write_conversion_styles(platform::IniFile& ini, const ConversionStyles& sty
     std::snprintf(buf, sizeof buf, "%lx",
                   static_cast<unsigned long>(s.red | (s.green << 8) | (s.blue << 16)));
     if (!ini.write_string(kSection, prefix + "Color", buf)) return false;
-    std::snprintf(buf, sizeof buf, "%s,%d,%d,%d,%d,%d,%d", s.font.face.c_str(),
-                  s.font.pitch_family, s.font.height, s.font.weight, s.font.italic ? 1 : 0,
-                  s.font.underline ? 1 : 0, s.font.extra);
+    std::snprintf(buf, sizeof buf, "%s,%d,%d,%d,%d,%d,%d", s.font.face.c_str(), s.font.pitch_family,
+                  s.font.height, s.font.weight, s.font.italic ? 1 : 0, s.font.underline ? 1 : 0,
+                  s.font.extra);
     if (!ini.write_string(kSection, prefix + "Font", buf)) return false;
   }
   return true;

@@ -20,10 +20,10 @@ struct StyleFont {
   int weight = 400;
   bool italic = false;
   bool underline = false;
-  int char_set = 0;       // 2: the symbol set
-  int pitch_family = 0;   // family in the high nibble (1 roman, 2 swiss, ...)
-  std::string face;       // at most 32 characters
-  int extra = 0;          // the further 16-bit value of the stored font
+  int char_set = 0;      // 2: the symbol set
+  int pitch_family = 0;  // family in the high nibble (1 roman, 2 swiss, ...)
+  std::string face;      // at most 32 characters
+  int extra = 0;         // the further 16-bit value of the stored font
 };
 
 struct ConversionStyle {

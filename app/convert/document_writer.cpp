@@ -16,10 +16,18 @@ std::string xml_escape(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // Control characters are not allowed in XML.
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out.push_back(c);
@@ -100,22 +108,43 @@ bool DocumentWriter::write_chunk(const Chunk& chunk) {
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     const std::uint8_t b = at(i);
     switch (b) {
-      case kCodeEnd: return true;
-      case kCodeSoftEnd: add_text(" "); break;
+      case kCodeEnd:
+        return true;
+      // Lines wrap at the width only so that columns spread as in the other formats; the
+      // paragraph goes on, the wrap point's blank with it.
+      case kCodeSoftEnd:
+        add_text(" ");
+        break;
       case kCodeLineEnd:
         if (page_break_) add_text("");
         d.paragraphs.emplace_back();
         break;
-      case kCodeUnderscoreOn: italic_on_ = true; break;
-      case kCodeUnderscoreOff: italic_on_ = false; break;
-      case kCodeBoldOn: bold_on_ = true; break;
-      case kCodeBoldOff: bold_on_ = false; break;
-      case kCodeHeadOn: head_on_ = true; break;
-      case kCodeHeadOff: head_on_ = false; i += 4; break;
-      case kCodeBlank: add_text(" "); break;
+      case kCodeUnderscoreOn:
+        italic_on_ = true;
+        break;
+      case kCodeUnderscoreOff:
+        italic_on_ = false;
+        break;
+      case kCodeBoldOn:
+        bold_on_ = true;
+        break;
+      case kCodeBoldOff:
+        bold_on_ = false;
+        break;
+      case kCodeHeadOn:
+        head_on_ = true;
+        break;
+      case kCodeHeadOff:
+        head_on_ = false;
+        i += 4;
+        break;
+      case kCodeBlank:
+        add_text(" ");
+        break;
       case kCodeLiteral: {
         const std::size_t n = at(i + 1);
-        const std::string_view lit = std::string_view(chunk).substr(std::min(i + 2, chunk.size()), n);
+        const std::string_view lit =
+            std::string_view(chunk).substr(std::min(i + 2, chunk.size()), n);
         if (lit.size() > 2 && lit[0] == '\0' && lit[1] == 'L') {
           layout_ = std::atoi(std::string(lit.substr(2)).c_str());
           auto& p = d.paragraphs.back();
@@ -208,7 +237,8 @@ std::string DocumentWriter::odt() const {
       flush_blanks();
       const int t = (r.bold || (r.head && !heading) ? 1 : 0) + (r.italic ? 2 : 0);
       if (t && !text.empty())
-        body += "<text:span text:style-name=\"T" + std::to_string(t) + "\">" + text + "</text:span>";
+        body +=
+            "<text:span text:style-name=\"T" + std::to_string(t) + "\">" + text + "</text:span>";
       else
         body += text;
     }
@@ -220,10 +250,11 @@ std::string DocumentWriter::odt() const {
       " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
       " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
       " office:version=\"1.2\"";
-  const std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" +
-                              ns + "><office:automatic-styles>" + styles +
-                              "</office:automatic-styles><office:body><office:text>" + body +
-                              "</office:text></office:body></office:document-content>\n";
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" + ns +
+      "><office:automatic-styles>" + styles +
+      "</office:automatic-styles><office:body><office:text>" + body +
+      "</office:text></office:body></office:document-content>\n";
   char margins[256];
   std::snprintf(margins, sizeof margins,
                 "<style:page-layout style:name=\"Page\"><style:page-layout-properties "
@@ -296,7 +327,8 @@ std::string DocumentWriter::html() const {
         for (;;) {
           const std::size_t tab = r.text.find('\t', from);
           auto piece = r;
-          piece.text = r.text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+          piece.text =
+              r.text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
           cells.back().push_back(piece);
           if (tab == std::string::npos) break;
           cells.emplace_back();

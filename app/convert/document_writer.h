@@ -50,7 +50,6 @@ class DocumentWriter : public FormatWriter {
   // Tab steps and control bytes of symbols are no text of these formats.
   void symbol(Chunk&, int) override {}
 
-
  private:
   void add_text(std::string_view ansi);
   std::string odt() const;

@@ -19,12 +19,12 @@ namespace velmo::convert {
 
 struct FormatInfo {
   int index;
-  const char* name;      // as the dialog lists it
-  const char* cli_name;  // `velmo convert --format`
-  bool oem;              // character set of the output
-  bool line_breaks;      // false: a line width of 32000, nothing wrapped
-  bool binary;           // opened "wb" (bytes as written) rather than "wt"
-  const char* extension; // proposed for the output file
+  const char* name;       // as the dialog lists it
+  const char* cli_name;   // `velmo convert --format`
+  bool oem;               // character set of the output
+  bool line_breaks;       // false: a line width of 32000, nothing wrapped
+  bool binary;            // opened "wb" (bytes as written) rather than "wt"
+  const char* extension;  // proposed for the output file
 };
 
 inline constexpr int kFormatOdt = 18;

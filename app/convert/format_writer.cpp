@@ -53,7 +53,9 @@ std::uint8_t FormatWriter::to_oem(std::uint8_t c) const {
   return setup_.source_ansi ? platform::ansi_to_oem(c) : c;
 }
 
-void FormatWriter::put_char(std::uint8_t c) { emit_byte(set_conversion(c)); }
+void FormatWriter::put_char(std::uint8_t c) {
+  emit_byte(set_conversion(c));
+}
 
 void FormatWriter::step_column(Chunk& chunk, bool tab) {
   const int p = columns.next_position();
@@ -92,7 +94,9 @@ void FormatWriter::tab_code_step(Chunk& chunk, std::string_view tab) {
   columns.advance();
 }
 
-void FormatWriter::next_column(Chunk& chunk) { step_column(chunk, false); }
+void FormatWriter::next_column(Chunk& chunk) {
+  step_column(chunk, false);
+}
 
 void FormatWriter::define_columns(Chunk&) {}
 
@@ -138,7 +142,9 @@ void FormatWriter::margin_start(int left_margin) {
   if (!margin_.empty()) emit(margin_);
 }
 
-void FormatWriter::begin_document(int left_margin, int, int, int) { margin_start(left_margin); }
+void FormatWriter::begin_document(int left_margin, int, int, int) {
+  margin_start(left_margin);
+}
 
 bool FormatWriter::write_chunk(const Chunk& chunk) {
   const auto at = [&](std::size_t i) -> std::uint8_t {
@@ -158,17 +164,34 @@ bool FormatWriter::write_chunk(const Chunk& chunk) {
         emit(line_end_);
         emit(margin_);
         break;
-      case kCodeUnderscoreOn: underscore_ = true; emit(markers_[kStartScore]); break;
-      case kCodeUnderscoreOff: underscore_ = false; emit(markers_[kEndScore]); break;
-      case kCodeBoldOn: bold_ = true; emit(markers_[kStartBold]); break;
-      case kCodeBoldOff: bold_ = false; emit(markers_[kEndBold]); break;
-      case kCodeHeadOn: head_ = true; emit(markers_[kStartHead]); break;
+      case kCodeUnderscoreOn:
+        underscore_ = true;
+        emit(markers_[kStartScore]);
+        break;
+      case kCodeUnderscoreOff:
+        underscore_ = false;
+        emit(markers_[kEndScore]);
+        break;
+      case kCodeBoldOn:
+        bold_ = true;
+        emit(markers_[kStartBold]);
+        break;
+      case kCodeBoldOff:
+        bold_ = false;
+        emit(markers_[kEndBold]);
+        break;
+      case kCodeHeadOn:
+        head_ = true;
+        emit(markers_[kStartHead]);
+        break;
       case kCodeHeadOff:
         head_ = false;
         emit(markers_[kEndHead]);
         i += 4;
         break;
-      case kCodeBlank: text_run(" "); break;
+      case kCodeBlank:
+        text_run(" ");
+        break;
       case kCodeLiteral: {
         const std::size_t n = at(i + 1);
         emit(std::string_view(chunk).substr(std::min(i + 2, chunk.size()), n));
@@ -196,7 +219,9 @@ bool FormatWriter::write_chunk(const Chunk& chunk) {
   return !out_.failed();
 }
 
-void FormatWriter::between_files() { emit("\x0C"); }
+void FormatWriter::between_files() {
+  emit("\x0C");
+}
 
 void FormatWriter::end_document() {}
 

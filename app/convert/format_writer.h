@@ -53,10 +53,10 @@ struct WriterSetup {
 };
 
 struct WriterColumns {
-  int offset = 0;                // left-margin offset in characters
-  std::vector<int> positions;    // in characters, as spread over the line
-  std::vector<bool> right;       // right-aligned
-  std::size_t next = 0;          // index of the next column
+  int offset = 0;              // left-margin offset in characters
+  std::vector<int> positions;  // in characters, as spread over the line
+  std::vector<bool> right;     // right-aligned
+  std::size_t next = 0;        // index of the next column
   bool empty() const { return positions.empty(); }
   int next_position() const { return positions.empty() ? 0 : positions[next]; }
   // Moves to the next column, from the last back to the first.

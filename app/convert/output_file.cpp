@@ -32,9 +32,13 @@ void translate(std::string_view bytes, bool text, std::string& out) {
 
 }  // namespace
 
-void StringOutput::write(std::string_view b) { translate(b, text_, bytes); }
+void StringOutput::write(std::string_view b) {
+  translate(b, text_, bytes);
+}
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+}
 
 bool OutputFile::create(const std::string& path, bool text_mode) {
   discard();

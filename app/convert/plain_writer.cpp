@@ -7,7 +7,9 @@ void PlainWriter::load_markers(const std::array<std::string, 6>&) {
   for (auto& m : markers_) m.clear();
 }
 
-void WriteWriter::begin_document(int, int, int, int) { margin_start(0); }
+void WriteWriter::begin_document(int, int, int, int) {
+  margin_start(0);
+}
 
 void XyWriteWriter::load_markers(const std::array<std::string, 6>&) {
   const std::string bold = "\xAEMDBO\xAF", under = "\xAEMDUL\xAF", normal = "\xAEMDNM\xAF";

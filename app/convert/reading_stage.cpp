@@ -91,14 +91,24 @@ void ReadingStage::text(std::string_view chars, std::uint8_t) {
   for (char c : chars) character(static_cast<std::uint8_t>(c), false);
 }
 
-void ReadingStage::escaped(char c, std::uint8_t) { character(static_cast<std::uint8_t>(c), true); }
+void ReadingStage::escaped(char c, std::uint8_t) {
+  character(static_cast<std::uint8_t>(c), true);
+}
 
 void ReadingStage::style(char c, std::uint8_t, bool, std::uint8_t) {
   switch (c) {
-    case '<': store(kCodeUnderscoreOn); break;
-    case '>': store(kCodeUnderscoreOff); break;
-    case '{': store(kCodeBoldOn); break;
-    case '}': store(kCodeBoldOff); break;
+    case '<':
+      store(kCodeUnderscoreOn);
+      break;
+    case '>':
+      store(kCodeUnderscoreOff);
+      break;
+    case '{':
+      store(kCodeBoldOn);
+      break;
+    case '}':
+      store(kCodeBoldOff);
+      break;
     case '[':
       store(kCodeHeadOn);
       head_open_ = true;
@@ -111,7 +121,8 @@ void ReadingStage::style(char c, std::uint8_t, bool, std::uint8_t) {
       store(2);
       append_count(chunk_, (writer_.width - (writer_.column - head_column_)) / 2);
       break;
-    default: return;
+    default:
+      return;
   }
   if (chunk_.size() > kChunkLimit) end_chunk();
 }

@@ -22,8 +22,7 @@ class ReadingStage : public files::ReportSink {
   void column(int index, int position) override;
   void line_end(bool soft) override;
   void person_words(int person, int word, std::string_view text, std::uint8_t style) override;
-  void column_layout(const files::ColumnLayout& layout,
-                     const std::vector<int>& positions) override;
+  void column_layout(const files::ColumnLayout& layout, const std::vector<int>& positions) override;
   void symbol(int code) override;
   const char* full() const override { return stopped_ ? "the conversion was stopped" : nullptr; }
 

@@ -11,7 +11,8 @@ namespace velmo::convert {
 namespace {
 
 const char* family_word(int pitch_family) {
-  static const char* kWords[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech"};
+  static const char* kWords[] = {"fnil",    "froman", "fswiss", "fmodern",
+                                 "fscript", "fdecor", "ftech"};
   const int f = pitch_family / 16;
   return f >= 0 && f <= 6 ? kWords[f] : "fnil";
 }

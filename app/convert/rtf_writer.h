@@ -9,7 +9,8 @@ namespace velmo::convert {
 
 class RtfWriter : public FormatWriter {
  public:
-  RtfWriter(const WriterSetup& setup, Output& out, bool dos) : FormatWriter(setup, out), dos_(dos) {}
+  RtfWriter(const WriterSetup& setup, Output& out, bool dos)
+      : FormatWriter(setup, out), dos_(dos) {}
   void load_markers(const std::array<std::string, 6>& markers) override;
   void put_char(std::uint8_t c) override;
   void next_column(Chunk& chunk) override { tab_code_step(chunk, "\\tab "); }

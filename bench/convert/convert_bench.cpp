@@ -29,7 +29,8 @@ Section section(int n) {
       "With Taurus on the horizon at birth, she meets the world calmly and without hurry. People "
       "sense a grounded, reassuring presence, someone who will not be rushed and will not panic.";
   Section s;
-  s.report = "[Section " + std::to_string(n) + " of the Report]\n\n" + files::compress_plain_text(para) +
+  s.report = "[Section " + std::to_string(n) + " of the Report]\n\n" +
+             files::compress_plain_text(para) +
              " {Bold words} and <emphasis> in a caf~\x82 text.\n\n"
              "^@,60,2,20,-40,Name:|Marian Holloway|Natal\n"
              "Born:|14 March 1962|8:45 AM\n\n";
@@ -67,17 +68,24 @@ void convert(benchmark::State& state, int format) {
     w->load_markers(convert::CONV_OPTIONS{}.markers);
     w->set_width(600);
     w->begin_document(100, 600, format, -1);
-    w->read_chunk(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
-                  [&](convert::Chunk& c) { return w->write_chunk(c); }, nullptr);
+    w->read_chunk(
+        std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
+        [&](convert::Chunk& c) { return w->write_chunk(c); }, nullptr);
     w->end_document();
     benchmark::DoNotOptimize(out.bytes.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 
-void BM_ConvertRtf(benchmark::State& state) { convert(state, 15); }
-void BM_ConvertWordPerfect5(benchmark::State& state) { convert(state, 11); }
-void BM_ConvertOdt(benchmark::State& state) { convert(state, convert::kFormatOdt); }
+void BM_ConvertRtf(benchmark::State& state) {
+  convert(state, 15);
+}
+void BM_ConvertWordPerfect5(benchmark::State& state) {
+  convert(state, 11);
+}
+void BM_ConvertOdt(benchmark::State& state) {
+  convert(state, convert::kFormatOdt);
+}
 
 // pandoc on a quarter of the text (it is much slower); bytes are those of the report text it
 // stands for, so that the rates compare.

@@ -59,12 +59,11 @@ TEST_F(BadInput, DamagedReportsLeaveNothingUnderTheChosenName) {
     std::string bytes;
     const char* message;
   };
-  for (const Case& c :
-       {Case{"truncated header", header + std::string(40, '\0'), "TRUNC.OUT"},
-        Case{"chart data past the end", header + std::string(127, '\0') + "\x00\x00\xFF\x7F"s,
-             "TRUNC.OUT"},
-        Case{"body cut inside a command", "Text and then ^"s, "TRUNC.OUT"},
-        Case{"body cut inside a column layout", "Text ^@,60,2,10"s, "TRUNC.OUT"}}) {
+  for (const Case& c : {Case{"truncated header", header + std::string(40, '\0'), "TRUNC.OUT"},
+                        Case{"chart data past the end",
+                             header + std::string(127, '\0') + "\x00\x00\xFF\x7F"s, "TRUNC.OUT"},
+                        Case{"body cut inside a command", "Text and then ^"s, "TRUNC.OUT"},
+                        Case{"body cut inside a column layout", "Text ^@,60,2,10"s, "TRUNC.OUT"}}) {
     const std::string bad = platform::join_path(dir_, "TRUNC.OUT");
     ASSERT_TRUE(platform::write_file_atomic(bad, c.bytes));
     const std::string out = platform::join_path(dir_, "out.rtf");

@@ -108,7 +108,9 @@ class Readers : public ::testing::Test {
     ASSERT_GT(phrases_.size(), 20u);
   }
 
-  CommandRun velmo(const std::string& args) { return shell(std::string(VELMO_PROGRAM) + " " + args, dir_); }
+  CommandRun velmo(const std::string& args) {
+    return shell(std::string(VELMO_PROGRAM) + " " + args, dir_);
+  }
 
   std::string dir_, user_, report_, second_;
   std::vector<std::string> phrases_;
@@ -129,8 +131,8 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
       out[name] = path;
     }
   }
-  const std::vector<std::string> second_phrases = {"A Second File", "Strong words",
-                                                   "leaning words", "caf\xC3\xA9 text"};
+  const std::vector<std::string> second_phrases = {"A Second File", "Strong words", "leaning words",
+                                                   "caf\xC3\xA9 text"};
   auto both = [&](std::vector<std::string> p) {
     p.insert(p.end(), second_phrases.begin(), second_phrases.end());
     return p;
@@ -150,25 +152,31 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
                           "odt-two", "html-two"})
       files += " " + out[k];
     for (const char* target : {"txt:Text", "fodt"}) {
-      CommandRun r = shell("cd " + dir_ + " && soffice --headless -env:UserInstallation=file://" +
-                               dir_ + "/lo-profile --convert-to " + target + " --outdir " + lo +
-                               files,
-                           dir_);
+      CommandRun r =
+          shell("cd " + dir_ + " && soffice --headless -env:UserInstallation=file://" + dir_ +
+                    "/lo-profile --convert-to " + target + " --outdir " + lo + files,
+                dir_);
       ASSERT_EQ(r.status, 0) << r.err;
     }
-    for (const char* k : {"rtf-dos", "rtf-windows", "odt", "html", "rtf-dos-two",
-                          "rtf-windows-two", "odt-two", "html-two"}) {
+    for (const char* k : {"rtf-dos", "rtf-windows", "odt", "html", "rtf-dos-two", "rtf-windows-two",
+                          "odt-two", "html-two"}) {
       const std::string base = platform::file_name_of(out[k]);
       const std::string stem = base.substr(0, base.rfind('.'));
       const std::string txt = read_text(platform::join_path(lo, stem + ".txt"));
       const bool two = std::string(k).ends_with("-two");
       EXPECT_EQ(missing_in_order(txt, two ? both(phrases_) : phrases_), "") << k;
-      EXPECT_NE(txt.find("40\xC2\xB0" "43'"), std::string::npos) << k;  // the degree sign
+      EXPECT_NE(txt.find("40\xC2\xB0"
+                         "43'"),
+                std::string::npos)
+          << k;  // the degree sign
       // LibreOffice opens HTML as a web document, which it does not save as flat ODF.
       if (std::string(k).starts_with("html")) continue;
       const std::string fodt = read_text(platform::join_path(lo, stem + ".fodt"));
       EXPECT_NE(fodt.find("fo:text-align=\"center\""), std::string::npos) << k;
       EXPECT_NE(fodt.find("fo:font-weight=\"bold\""), std::string::npos) << k;
+      // The page keeps the margins: 1.00 inch on the left, 8.50 - 1.00 - 6.00 on the right.
+      EXPECT_NE(fodt.find("fo:margin-left=\"1in\" fo:margin-right=\"1.5in\""), std::string::npos)
+          << k;
       if (two) {
         EXPECT_NE(fodt.find("fo:font-style=\"italic\""), std::string::npos) << k;
         EXPECT_NE(fodt.find("style:type=\"right\""), std::string::npos) << k;
@@ -236,7 +244,8 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
     EXPECT_NE(wp5.out.find("fo:text-align: center"), std::string::npos);
     EXPECT_NE(wp5.out.find("caf\xC3\xA9 text"), std::string::npos);
     CommandRun r = shell("wpd2raw " + out["wordperfect5-two"], dir_);
-    EXPECT_NE(r.out.find("style:tab-stops: ((style:position: 2.0000in), (style:position: 4.0000in, style:type: right))"),
+    EXPECT_NE(r.out.find("style:tab-stops: ((style:position: 2.0000in), (style:position: 4.0000in, "
+                         "style:type: right))"),
               std::string::npos);
   }
 
@@ -246,8 +255,9 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
       CommandRun r = shell("wp2latex " + out[k] + " -o " + tex, dir_);
       ASSERT_EQ(r.status, 0) << k << r.err;
       const std::string t = read_text(tex);
-      EXPECT_EQ(missing_in_order(t, {"Natal Chart of Marian Holloway", "Ascendant in Taurus",
-                                     "A Second File", "Strong words"}),
+      EXPECT_EQ(missing_in_order(
+                    t, {"Natal Chart of Marian Holloway", "Ascendant in Taurus", "A Second File",
+                        "{\\bfseries Strong words}", "\\uline{leaning words}", "caf\\'{e} text"}),
                 "")
           << k;
     }
@@ -268,7 +278,8 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
       if (ws[i] == '\x02') ++bold;
       if (ws[i] == '\x13') ++under;
       if (ws[i] == '.' && i + 1 < ws.size() && ws[i + 1] == '.' && i > 0)
-        EXPECT_TRUE(ws[i - 1] == '\n' || ws[i - 1] == '\x0C' || ws[i - 1] == '.') << k << " at " << i;
+        EXPECT_TRUE(ws[i - 1] == '\n' || ws[i - 1] == '\x0C' || ws[i - 1] == '.')
+            << k << " at " << i;
     }
     EXPECT_EQ(bold % 2, 0) << k;
     EXPECT_EQ(under % 2, 0) << k;
@@ -282,10 +293,10 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
   // Ami Pro: the header's sections in order, every tag closed, the text after the header.
   for (const char* k : {"amipro", "amipro-two"}) {
     const std::string ami = read_text(out[k]);
-    EXPECT_EQ(missing_in_order(ami, {"[ver]", "[sty]", "[files]", "[charset]", "[revisions]",
-                                     "[toc]", "[prn]", "[lang]", "[desc]", "[fopts]", "[lnopts]",
-                                     "[docopts]", "[tag]", "[lay]", "[elay]", "[l1]", "[edoc]",
-                                     "Natal Chart of Marian Holloway"}),
+    EXPECT_EQ(missing_in_order(
+                  ami, {"[ver]", "[sty]", "[files]", "[charset]", "[revisions]", "[toc]", "[prn]",
+                        "[lang]", "[desc]", "[fopts]", "[lnopts]", "[docopts]", "[tag]", "[lay]",
+                        "[elay]", "[l1]", "[edoc]", "Natal Chart of Marian Holloway"}),
               "")
         << k;
     const std::size_t body = ami.find("[edoc]");

@@ -51,8 +51,9 @@ std::string convert(const Opts& s, const std::vector<std::string>& bodies) {
     const int index = n == 1 ? -1 : (k == n - 1 ? -2 : k);
     w->begin_document(s.left_margin, width, s.format, index);
     const std::string& b = bodies[static_cast<std::size_t>(k)];
-    w->read_chunk(std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()),
-                  [&](Chunk& c) { return w->write_chunk(c); }, nullptr);
+    w->read_chunk(
+        std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()),
+        [&](Chunk& c) { return w->write_chunk(c); }, nullptr);
     if (index < 0)
       w->end_document();
     else
@@ -113,7 +114,8 @@ TEST(PlainText, EverySecondFileStartsAfterAFormFeedWithItsMargin) {
 
 TEST(PlainText, BlankFillStopsAtAColumnTheTextHasPassed) {
   // Columns at 10 and 30 in a layout as wide as the line, so nothing is spread.
-  const std::string out = convert({.format = 1, .left_margin = 0}, "^@,60,2,10,30,abcdefghijkl|m|n\n");
+  const std::string out =
+      convert({.format = 1, .left_margin = 0}, "^@,60,2,10,30,abcdefghijkl|m|n\n");
   EXPECT_EQ(out, "abcdefghijklm" + std::string(19, ' ') + "n\r\n");
 }
 
@@ -137,9 +139,8 @@ TEST(CodedText, StylesBecomeTheMarkers) {
 }
 
 TEST(CodedText, AHeadLongerThanTheLineIsClosedAndOpenedOnEveryLine) {
-  const std::string out = convert(
-      {.format = 5, .left_margin = 0, .width = 300},
-      "[A heading that is much longer than thirty characters]\n");
+  const std::string out = convert({.format = 5, .left_margin = 0, .width = 300},
+                                  "[A heading that is much longer than thirty characters]\n");
   EXPECT_EQ(out,
             "[HEAD]A heading that is much longer[X-HEAD]\r\n"
             "[HEAD]than thirty characters[X-HEAD]\r\n");
@@ -150,26 +151,32 @@ TEST(CodedText, MarkersWriteTheirEscapes) {
     const char* marker;
     std::string bytes;
   };
-  for (const Case& c : {Case{"<27>E", "\x1B" "E"}, Case{"<27E", "\x1B"}, Case{"<0>", "\0"s},
-                        Case{"~<b~>", "<b>"}, Case{"a>b", "ab"}, Case{"<", "\0"s},
-                        Case{"<300>", "\x2C"}}) {
+  for (const Case& c : {Case{"<27>E",
+                             "\x1B"
+                             "E"},
+                        Case{"<27E", "\x1B"}, Case{"<0>", "\0"s}, Case{"~<b~>", "<b>"},
+                        Case{"a>b", "ab"}, Case{"<", "\0"s}, Case{"<300>", "\x2C"}}) {
     EXPECT_EQ(hex(resolve_marker(c.marker)), hex(c.bytes)) << c.marker;
   }
   Opts s{.format = 4, .left_margin = 0};
   s.markers[kStartBold] = "<27>E";
   s.markers[kEndBold] = "<27>F";
-  EXPECT_EQ(convert(s, "{x}\n"), "\x1B" "Ex\x1B" "F\r\n");
+  EXPECT_EQ(convert(s, "{x}\n"),
+            "\x1B"
+            "Ex\x1B"
+            "F\r\n");
 }
 
 TEST(XyWrite, HeadsAreBoldAndUnderlined) {
   EXPECT_EQ(convert({.format = 12, .left_margin = 0}, "[Head] {b}\n"),
-            "\xAEMDBO\xAF\xAEMDUL\xAFHead\xAEMDNM\xAF \xAEMDBO\xAF" "b\xAEMDNM\xAF\r\n");
+            "\xAEMDBO\xAF\xAEMDUL\xAFHead\xAEMDNM\xAF \xAEMDBO\xAF"
+            "b\xAEMDNM\xAF\r\n");
 }
 
 TEST(WordStar, TheDocumentStartsWithDotCommandsAndARuler) {
   const std::string out = convert({.format = 9}, "x\n");
-  const std::string start = ".MT 6\r\n.MB 6\r\n.PL 66\r\n.PO 10\r\n..\rL----!" +
-                            std::string(53, '-') + "R\r\n";
+  const std::string start =
+      ".MT 6\r\n.MB 6\r\n.PL 66\r\n.PO 10\r\n..\rL----!" + std::string(53, '-') + "R\r\n";
   EXPECT_EQ(out.substr(0, start.size()), start);
   EXPECT_EQ(out.substr(start.size()), "x\r\n");
 }
@@ -195,8 +202,7 @@ TEST(WordPerfect5, HeadsWithCentringAndJustification) {
 TEST(WordPerfect5, TheDocumentStartsWithThePrefixThenJustificationAndMargins) {
   const std::string out = convert({.format = 11}, "x\n");
   EXPECT_EQ(hex(out.substr(0, 76)), hex(wordperfect5_prefix()));
-  EXPECT_EQ(hex(out.substr(76)),
-            hex("\x82"s + wordperfect5_margins(100, 600) + "x\n"));
+  EXPECT_EQ(hex(out.substr(76)), hex("\x82"s + wordperfect5_margins(100, 600) + "x\n"));
   // 1200ths of an inch: left 1.00 inch, right 8.50 - 1.00 - 6.00.
   EXPECT_EQ(hex(wordperfect5_margins(100, 600)),
             hex("\xD0\x01\x0C\x00\x00\x00\x00\x00\xB0\x04\x08\x07\x0C\x00\x01\xD0"s));
@@ -215,15 +221,14 @@ TEST(WordPerfect5, EscapedCharacters) {
     int code_page;
     std::string bytes;
   };
-  for (const Case& c : {Case{"~\x82", 437, "\xC0\x29\x01\xC0"},  // é
-                        Case{"~<", 437, "<"},
-                        Case{"~\x05", 437, ""},
-                        Case{"~\x9B", 850, "\xC0\x51\x01\xC0"},
-                        Case{"~\x9B", 437, "\xC0\x13\x04\xC0"},  // ¢
-                        Case{"~\x80", 437, "\xC0\x26\x01\xC0"},  // Ç
-                        Case{"~\xE1", 437, "\xC0\x17\x01\xC0"},  // ß
-                        Case{"~\xF8", 437, "\xC0\x0E\x01\xC0"},  // °
-                        Case{"~\xFF", 437, " "}}) {
+  for (const Case& c :
+       {Case{"~\x82", 437, "\xC0\x29\x01\xC0"},  // é
+        Case{"~<", 437, "<"}, Case{"~\x05", 437, ""}, Case{"~\x9B", 850, "\xC0\x51\x01\xC0"},
+        Case{"~\x9B", 437, "\xC0\x13\x04\xC0"},  // ¢
+        Case{"~\x80", 437, "\xC0\x26\x01\xC0"},  // Ç
+        Case{"~\xE1", 437, "\xC0\x17\x01\xC0"},  // ß
+        Case{"~\xF8", 437, "\xC0\x0E\x01\xC0"},  // °
+        Case{"~\xFF", 437, " "}}) {
     const std::string out = convert({.format = 11, .code_page = c.code_page}, c.body + "\n");
     const std::size_t at = 76 + 1 + 16;
     EXPECT_EQ(hex(out.substr(at, out.size() - at - 1)), hex(c.bytes)) << hex(c.body);
@@ -242,7 +247,9 @@ TEST(WordPerfect5, TabSetAndTabCodes) {
   EXPECT_EQ(static_cast<unsigned char>(set[184]), 0x20);
   EXPECT_EQ(hex(set.substr(204)), "CC 00 04 D0 ");
   const std::string out = convert({.format = 11}, "^@,60,2,-10,30,a|b\n");
-  EXPECT_NE(out.find(set + "a\xC1\x00\x00\x00\x00\x00\x00\x00\xC1" "b\n"s), std::string::npos)
+  EXPECT_NE(out.find(set + "a\xC1\x00\x00\x00\x00\x00\x00\x00\xC1"
+                           "b\n"s),
+            std::string::npos)
       << hex(out);
 }
 
@@ -256,8 +263,9 @@ TEST(WordPerfect4, TabSetIsClosedAndTheDocumentPadded) {
   // 35 bytes before the end get 35 mod 16 = 3 zero bytes.
   const std::string out = convert({.format = 10}, std::string(34, 'x') + "\n");
   EXPECT_EQ(out, std::string(34, 'x') + "\n" + std::string(3, '\0'));
-  EXPECT_EQ(hex(convert({.format = 10}, "{b} <u> ~\x82\n")),
-            hex("\x9D" "b\x9C \x94u\x95 \xE1\x82\xE1\n"s + std::string(12, '\0')));
+  EXPECT_EQ(hex(convert({.format = 10}, "{b} <u> ~\x82\n")), hex("\x9D"
+                                                                 "b\x9C \x94u\x95 \xE1\x82\xE1\n"s +
+                                                                 std::string(12, '\0')));
 }
 
 TEST(Rtf, DocumentHeadsStylesAndCharacters) {
@@ -285,9 +293,32 @@ TEST(Rtf, TwoFilesAndRightAlignedColumns) {
   EXPECT_EQ(out.substr(out.size() - 10), "\\par}}}\r\r\n");
 }
 
+TEST(Rtf, ThreeFilesMakeOneDocument) {
+  const std::string out = convert({.format = 14}, {"one\n"s, "two\n"s, "three\n"s});
+  std::size_t separators = 0;
+  for (std::size_t at = out.find("\\sect\\page}}"); at != std::string::npos;
+       at = out.find("\\sect\\page}}", at + 1))
+    ++separators;
+  EXPECT_EQ(separators, 2u);
+  EXPECT_EQ(out.find("\\par}}}"), out.size() - 10);
+  EXPECT_EQ(out.find("{\\rtf0"), 0u);
+  EXPECT_EQ(out.find("{\\rtf0", 1), std::string::npos);
+}
+
+TEST(Rtf, ADefaultsFileGivesTheDocumentHeadAndTheHeadMarker) {
+  const std::string dir = testing::fresh_directory("rtfdefaults");
+  ASSERT_TRUE(platform::write_file_atomic(platform::join_path(dir, "VELMODEF.RTF"),
+                                          "dropped line\r\n{\\b\\fs40 \r\n{\\rtf1 HEAD\r\n"s));
+  const std::string out = convert({.format = 15, .folders = {dir}}, {"[H] {b}\n"s, "[I] {c}\n"s});
+  // First file: the head from the file, its second line as the start-head marker, the other
+  // markers empty; the second file builds its markers from the styles.
+  EXPECT_EQ(out.substr(0, 13), "{\\rtf1 HEAD\r\n");
+  EXPECT_NE(out.find("{\\b\\fs40 \r\nH b\\par\r\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("{{\\f2\\b\\qc\\fs32 I\\par} {\\b c}"), std::string::npos) << out;
+}
+
 TEST(AmiPro, ParagraphMarksRulersAndFonts) {
-  const std::string out =
-      convert({.format = 17, .justify = true}, "^@,60,2,10,30,a|b\n[H] {b}\n");
+  const std::string out = convert({.format = 17, .justify = true}, "^@,60,2,10,30,a|b\n[H] {b}\n");
   EXPECT_EQ(out.substr(0, 21), "[ver]\r\n\t4\r\n[sty]\r\n\t\r\n");
   EXPECT_NE(out.find("\t\t1440\r\n\t\t1\r\n\t\t1440\r\n\t\t2160\r\n"), std::string::npos);
   EXPECT_NE(out.find("\t\t1440\r\n\t\t10080\r\n\t\t10\r\n"), std::string::npos);
@@ -315,7 +346,8 @@ TEST(Settings, ALeftMarginOfZeroKeepsTheRest) {
   EXPECT_EQ(o.file_format, 5);
   EXPECT_EQ(o.markers[kStartBold], "[BOLD]");
   ASSERT_TRUE(platform::write_file_atomic(
-      path, "[ConvData]\nLeftMarg=50\nWidth=300\nFileFormat=9\nJustify=1\n[SmartAscii]\nStartBold=<B>\n"s));
+      path,
+      "[ConvData]\nLeftMarg=50\nWidth=300\nFileFormat=9\nJustify=1\n[SmartAscii]\nStartBold=<B>\n"s));
   read_conv_options(platform::IniFile(path), o);
   EXPECT_EQ(o.width, 300);
   EXPECT_EQ(o.file_format, 9);

@@ -22,14 +22,22 @@
 namespace velmo::convert::ui {
 namespace {
 
-QString ansi(const std::string& s) { return QString::fromStdString(platform::ansi_to_utf8(s)); }
-std::string to_ansi(const QString& s) { return platform::utf8_to_ansi(s.toStdString()); }
+QString ansi(const std::string& s) {
+  return QString::fromStdString(platform::ansi_to_utf8(s));
+}
+std::string to_ansi(const QString& s) {
+  return platform::utf8_to_ansi(s.toStdString());
+}
 
-bool styles_format(int f) { return f == 14 || f == 15 || f == 17; }
-bool coded_format(int f) { return f >= 4 && f <= 7; }
+bool styles_format(int f) {
+  return f == 14 || f == 15 || f == 17;
+}
+bool coded_format(int f) {
+  return f >= 4 && f <= 7;
+}
 
 // The dialog's order of the markers (head, bold, underscore) in the stored order.
-constexpr std::array<MarkerIndex, 6> kDialogOrder = {kStartHead, kEndHead,   kStartBold,
+constexpr std::array<MarkerIndex, 6> kDialogOrder = {kStartHead, kEndHead,    kStartBold,
                                                      kEndBold,   kStartScore, kEndScore};
 
 }  // namespace
@@ -85,7 +93,9 @@ void ConvOptDialog::format_chosen(int index) {
   pseudo_button_->setEnabled(coded_format(options_.file_format));
 }
 
-void ConvOptDialog::edit_styles() { edit_conversion_styles(this, styles_); }
+void ConvOptDialog::edit_styles() {
+  edit_conversion_styles(this, styles_);
+}
 
 void ConvOptDialog::edit_markers() {
   PseudoDatDialog d(this, options_.markers);
@@ -117,7 +127,7 @@ PseudoDatDialog::PseudoDatDialog(QWidget* parent, const std::array<std::string, 
     : QDialog(parent) {
   setObjectName(QStringLiteral("PSEUDO_DAT"));
   setWindowTitle(QStringLiteral("Psuedo ASCII Options"));
-  static const char* kLabels[] = {"Start Head:", "End Head:",        "Start Bold:",
+  static const char* kLabels[] = {"Start Head:", "End Head:",         "Start Bold:",
                                   "End Bold:",   "Start Underscore:", "End Underscore:"};
   auto* form = new QFormLayout;
   for (std::size_t i = 0; i < 6; ++i) {

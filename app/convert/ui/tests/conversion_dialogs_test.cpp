@@ -12,7 +12,9 @@
 #include "app/convert/format_list.h"
 #include "platform/test_support/test_environment.h"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 namespace velmo::convert::ui {
 namespace {
