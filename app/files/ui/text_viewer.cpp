@@ -109,6 +109,10 @@ void TextViewer::set_styles(const REPORT_STYLES& styles) {
   }
   const QFontMetrics regular(fonts_[kRegularStyle]);
   line_height_ = std::max(1, regular.height() + regular.leading());
+  // A taller style (the headline's 16 points) on the first visible line would be cut at the top.
+  top_pad_ = 2;
+  for (const QFont& f : fonts_)
+    top_pad_ = std::max(top_pad_, QFontMetrics(f).ascent() - regular.ascent() + 2);
   reflow();
 }
 
@@ -157,7 +161,7 @@ int TextViewer::top_line() const {
 }
 
 int TextViewer::visible_lines() const {
-  return std::max(1, viewport()->height() / std::max(1, line_height_));
+  return std::max(1, (viewport()->height() - top_pad_) / std::max(1, line_height_));
 }
 
 QString TextViewer::line_text(int line) const {
@@ -227,7 +231,7 @@ int TextViewer::x_of(int line, int column) const {
 
 TextViewer::TextPos TextViewer::position_at(const QPoint& point) const {
   if (lines_.empty()) return {};
-  const int line = std::clamp(top_line() + point.y() / std::max(1, line_height_), 0,
+  const int line = std::clamp(top_line() + (point.y() - top_pad_) / std::max(1, line_height_), 0,
                               static_cast<int>(lines_.size()) - 1);
   const int length = static_cast<int>(line_text(line).size());
   int column = 0;
@@ -245,7 +249,7 @@ void TextViewer::paintEvent(QPaintEvent*) {
   const int top = top_line();
   const int height = viewport()->height();
   TextPos from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
-  for (int i = top, y = 0; i < static_cast<int>(lines_.size()) && y < height;
+  for (int i = top, y = top_pad_; i < static_cast<int>(lines_.size()) && y < height;
        ++i, y += line_height_) {
     if (from < to && i >= from.line && i <= to.line) {
       const int x1 = i == from.line ? x_of(i, from.column) : kMargin;
