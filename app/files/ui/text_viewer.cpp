@@ -17,7 +17,9 @@
 
 #include <algorithm>
 
+#include "app/files/chart_file_list.h"
 #include "app/files/report_expansion.h"
+#include "app/files/ui/file_list_model.h"
 #include "app/files/ui/report_font.h"
 #include "app/files/ui/report_styles_dialog.h"
 #include "app/shell/ui/main_frame.h"
@@ -394,6 +396,22 @@ bool TextViewer::handle_command(int id) {
       if (!frame || !frame->file_actions().print_text) return false;
       frame->file_actions().print_text(path_, &entry_);
       return true;
+    case shell::ui::kCmdReadFileIntoData: {
+      // The viewed file's slot in the chart file list; a file the list does not hold goes to
+      // the frame, which asks for a list entry.
+      if (!frame) return false;
+      CHART_FILE_LIST& list = frame->file_list().list();
+      for (int slot = 0; slot < list.slot_count(); ++slot) {
+        const FILE_LIST_ENTRY* e = list.entry(slot);
+        if (e && e->used() && !entry_.file_name.empty() &&
+            QString::fromStdString(e->file_name)
+                    .compare(QString::fromStdString(entry_.file_name), Qt::CaseInsensitive) == 0) {
+          frame->read_slot_into_data(slot);
+          return true;
+        }
+      }
+      return false;
+    }
     default:
       return false;
   }
