@@ -17,7 +17,9 @@
 
 #include <algorithm>
 
+#include "app/files/chart_file_list.h"
 #include "app/files/report_expansion.h"
+#include "app/files/ui/file_list_model.h"
 #include "app/files/ui/report_font.h"
 #include "app/files/ui/report_styles_dialog.h"
 #include "app/shell/ui/main_frame.h"
@@ -109,6 +111,10 @@ void TextViewer::set_styles(const REPORT_STYLES& styles) {
   }
   const QFontMetrics regular(fonts_[kRegularStyle]);
   line_height_ = std::max(1, regular.height() + regular.leading());
+  // A taller style (the headline's 16 points) on the first visible line would be cut at the top.
+  top_pad_ = 2;
+  for (const QFont& f : fonts_)
+    top_pad_ = std::max(top_pad_, QFontMetrics(f).ascent() - regular.ascent() + 2);
   reflow();
 }
 
@@ -157,7 +163,7 @@ int TextViewer::top_line() const {
 }
 
 int TextViewer::visible_lines() const {
-  return std::max(1, viewport()->height() / std::max(1, line_height_));
+  return std::max(1, (viewport()->height() - top_pad_) / std::max(1, line_height_));
 }
 
 QString TextViewer::line_text(int line) const {
@@ -227,7 +233,7 @@ int TextViewer::x_of(int line, int column) const {
 
 TextViewer::TextPos TextViewer::position_at(const QPoint& point) const {
   if (lines_.empty()) return {};
-  const int line = std::clamp(top_line() + point.y() / std::max(1, line_height_), 0,
+  const int line = std::clamp(top_line() + (point.y() - top_pad_) / std::max(1, line_height_), 0,
                               static_cast<int>(lines_.size()) - 1);
   const int length = static_cast<int>(line_text(line).size());
   int column = 0;
@@ -245,7 +251,7 @@ void TextViewer::paintEvent(QPaintEvent*) {
   const int top = top_line();
   const int height = viewport()->height();
   TextPos from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
-  for (int i = top, y = 0; i < static_cast<int>(lines_.size()) && y < height;
+  for (int i = top, y = top_pad_; i < static_cast<int>(lines_.size()) && y < height;
        ++i, y += line_height_) {
     if (from < to && i >= from.line && i <= to.line) {
       const int x1 = i == from.line ? x_of(i, from.column) : kMargin;
@@ -390,6 +396,22 @@ bool TextViewer::handle_command(int id) {
       if (!frame || !frame->file_actions().print_text) return false;
       frame->file_actions().print_text(path_, &entry_);
       return true;
+    case shell::ui::kCmdReadFileIntoData: {
+      // The viewed file's slot in the chart file list; a file the list does not hold goes to
+      // the frame, which asks for a list entry.
+      if (!frame) return false;
+      CHART_FILE_LIST& list = frame->file_list().list();
+      for (int slot = 0; slot < list.slot_count(); ++slot) {
+        const FILE_LIST_ENTRY* e = list.entry(slot);
+        if (e && e->used() && !entry_.file_name.empty() &&
+            QString::fromStdString(e->file_name)
+                    .compare(QString::fromStdString(entry_.file_name), Qt::CaseInsensitive) == 0) {
+          frame->read_slot_into_data(slot);
+          return true;
+        }
+      }
+      return false;
+    }
     default:
       return false;
   }

@@ -108,6 +108,7 @@ class TextViewer : public QAbstractScrollArea, public shell::ui::CommandTarget {
   std::array<QFont, 4> fonts_;
   std::array<std::array<int, 256>, 4> widths_{};
   int line_height_ = 16;
+  int top_pad_ = 2;  // above the first line, for styles taller than the regular one
   int column_unit_ = 9;
   int layout_width_ = 0;
   std::vector<ViewLine> lines_;

@@ -327,3 +327,47 @@ TEST(WheelPainter, AnyAreaZoomOrFactorPaintsWithoutFault) {
 
 }  // namespace
 }  // namespace velmo::graphics
+
+namespace velmo::graphics {
+namespace {
+
+// The key says what this picture's colours and lines stand for: aspect lines only where they are
+// drawn, and on a bi-wheel whose ring is which.
+TEST(WheelPainter, KeyNamesWhatThePictureDraws) {
+  struct Case {
+    SampleKind kind;
+    std::uint16_t mode;
+    std::vector<std::string> shown;
+    std::vector<std::string> not_shown;
+  } cases[] = {
+      {SampleKind::kNatal,
+       kDefaultDrawMode,
+       {"Signs/Hard Aspects", "Houses/Soft Aspects"},
+       {"Outer ring: Alice Example"}},
+      {SampleKind::kNatal,
+       kDefaultDrawMode & ~kShowAspectLines,
+       {"Signs", "Houses"},
+       {"Signs/Hard Aspects"}},
+      {SampleKind::kCompatibility,
+       kDefaultDrawMode,
+       {"Signs", "Outer ring: Alice Example", "Inner ring: Bruno Sample"},
+       {"Signs/Hard Aspects"}},
+      {SampleKind::kTransits,
+       kDefaultDrawMode,
+       {"Outer ring: Alice Example"},
+       {"Houses/Soft Aspects"}},
+  };
+  for (const Case& c : cases) {
+    Painted p(document_of(c.kind), c.mode);
+    for (const std::string& t : c.shown) EXPECT_NE(p.surface.find_text(t), nullptr) << t;
+    for (const std::string& t : c.not_shown) EXPECT_EQ(p.surface.find_text(t), nullptr) << t;
+  }
+  Painted transits(document_of(SampleKind::kTransits), kDefaultDrawMode);
+  bool inner = false;
+  for (const std::string& t : transits.surface.texts())
+    inner |= t.rfind("Inner ring: Transits ", 0) == 0;
+  EXPECT_TRUE(inner);
+}
+
+}  // namespace
+}  // namespace velmo::graphics

@@ -381,6 +381,10 @@ void MainFrame::read_file_into_data() {
   if (!l) return;
   const int slot = l->checked_current_slot();
   if (slot < 0) return;
+  read_slot_into_data(slot);
+}
+
+bool MainFrame::read_slot_into_data(int slot) {
   SessionData& s = session();
   files::SessionBlocks blocks;
   blocks.first = s.persons[0];
@@ -393,7 +397,7 @@ void MainFrame::read_file_into_data() {
   blocks.second_rect = s.rect[1];
   blocks.third_rect = s.rect[2];
   blocks.block36 = s.block36;
-  if (!model_->list().read_file_into_data(slot, blocks)) return;
+  if (!model_->list().read_file_into_data(slot, blocks)) return false;
   s.persons = {blocks.first, blocks.second, blocks.event};
   s.location = blocks.block130;
   s.block20 = blocks.block20;
@@ -401,6 +405,7 @@ void MainFrame::read_file_into_data() {
   s.rect = {blocks.first_rect, blocks.second_rect, blocks.third_rect};
   s.block36 = blocks.block36;
   statusBar()->showMessage(tr("The birth data of the chart file are now the session's."), 5000);
+  return true;
 }
 
 void MainFrame::edit_entry() {

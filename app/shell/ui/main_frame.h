@@ -89,6 +89,10 @@ class MainFrame : public QMainWindow {
   std::function<void(int context)> help;
   void show_help(int context);
 
+  // "Read File Into Data" on one slot of the chart file list (the list windows and the text
+  // viewer): its birth data become the session's. False when the file could not be read.
+  bool read_slot_into_data(int slot);
+
   // Acts on a file named outside the list (command line, "open with").
   void view_file(const std::string& path, bool graphic, const files::FILE_LIST_ENTRY* entry);
 

@@ -10,14 +10,18 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <fstream>
 #include <string>
 
 #include "app/files/chart_file.h"
+#include "app/files/ui/file_list_model.h"
 #include "app/files/ui/report_font.h"
 #include "app/files/ui/report_styles_dialog.h"
+#include "app/shell/ui/main_frame.h"
+#include "platform/directories.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
@@ -279,6 +283,31 @@ TEST_F(TextViewerTest, StylesDialogTakesTheChosenFontAndColour) {
   d.press(101);
   EXPECT_EQ(d.styles(), before);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Report Styles"));
+}
+
+TEST_F(TextViewerTest, ReadFileIntoDataActsOnTheViewedFileWhenTheListHoldsIt) {
+  platform::directories().user = dir_;
+  platform::directories().temp = dir_;
+  shell::ui::MainFrame frame;
+  CHART_FILE_LIST& list = frame.file_list().list();
+  list.set_directories(dir_, dir_);
+  std::vector<std::string> names;
+  ASSERT_EQ(list.add_chart_files(1, true, "Anna Example", "", nullptr, &names), 0);
+  const FILE_LIST_ENTRY listed = *list.entry(0);
+  ASSERT_EQ(names.front(), listed.file_name);
+  const std::string path = write(listed.file_name, header_of(listed) + "Text.\n");
+
+  TextViewer viewer;
+  platform::NullProgress progress;
+  viewer.open(path, &listed, progress);
+  EXPECT_TRUE(viewer.handle_command(shell::ui::kCmdReadFileIntoData));
+  EXPECT_EQ(frame.statusBar()->currentMessage(),
+            QStringLiteral("The birth data of the chart file are now the session's."));
+
+  // A file the list does not hold is left to the frame.
+  TextViewer other;
+  other.open(write("ELSE.OUT", "Plain.\n"), nullptr, progress);
+  EXPECT_FALSE(other.handle_command(shell::ui::kCmdReadFileIntoData));
 }
 
 }  // namespace

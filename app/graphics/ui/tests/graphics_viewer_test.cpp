@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "app/chart/chart_option_bits.h"
 #include "app/graphics/sample_charts.h"
@@ -150,7 +151,7 @@ TEST_F(GraphicsViewerTest, DamagedOrShortFileLeavesAnEmptyViewer) {
     const QImage shot = v.grab().toImage();  // paints nothing, without fault
     EXPECT_FALSE(shot.isNull());
     key(v, Qt::Key_BracketLeft);
-    EXPECT_FALSE(v.clipboard_data()->hasImage());
+    EXPECT_FALSE(std::unique_ptr<QMimeData>(v.clipboard_data())->hasImage());
   }
 }
 
