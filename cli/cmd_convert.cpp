@@ -12,6 +12,9 @@
 #include "app/convert/format_list.h"
 #include "app/files/report_text.h"
 #include "cli/command.h"
+#ifdef VELMO_HAVE_PRINT
+#include "app/print/ui/pdf_conversion.h"
+#endif
 #include "platform/directories.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
@@ -102,6 +105,9 @@ void run(const ConvertArgs& a) {
   run.ansi_text = files::ansi_text_setting();
   run.search_folders = convert::default_search_folders();
   platform::StderrProgress progress;
+#ifdef VELMO_HAVE_PRINT
+  print::ui::install_pdf_conversion();
+#endif
   const auto status = convert::convert_files(run, progress);
   if (status != convert::ConversionStatus::kDone) exit_status() = 1;
 }

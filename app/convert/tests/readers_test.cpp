@@ -2,6 +2,7 @@
 // `velmo convert` into every format and read back by the independent readers Debian has
 // (LibreOffice, pandoc, libwpd, wp2latex, libwps, pdftotext); formats that no reader opens get
 // structural checks. A reader that is not installed skips its checks with a message.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -364,12 +365,25 @@ TEST_F(Readers, WordPerfectCharactersReadBackAsCodePage437) {
   }
 }
 
-TEST_F(Readers, PdfWithoutThePrintSupportSaysSo) {
+// Format 20 goes through the report print job: the PDF holds the report's words, and a report
+// that cannot be read leaves no file under the chosen name.
+TEST_F(Readers, PdfGoesThroughThePrintJob) {
   const std::string path = platform::join_path(dir_, "report.pdf");
   CommandRun r = velmo("convert " + report_ + " --out " + path + " --format pdf");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("PDF output needs the print support"), std::string::npos) << r.err;
-  EXPECT_FALSE(platform::file_exists(path));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = platform::join_path(dir_, "report.txt");
+  ASSERT_EQ(std::system(("pdftotext " + path + " " + text).c_str()), 0);
+  auto bytes = platform::read_file(text, 1u << 24);
+  ASSERT_TRUE(bytes);
+  const std::string words(bytes->begin(), bytes->end());
+  for (const char* w : {"Natal Chart of Marian Holloway", "Page: 2"})
+    EXPECT_NE(words.find(w), std::string::npos) << w;
+
+  const std::string missing = platform::join_path(dir_, "nothing.pdf");
+  CommandRun bad = velmo("convert " + platform::join_path(dir_, "NO_SUCH.OUT") + " --out " +
+                         missing + " --format pdf");
+  EXPECT_NE(bad.status, 0);
+  EXPECT_FALSE(platform::file_exists(missing));
 }
 
 }  // namespace

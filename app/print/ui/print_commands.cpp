@@ -1,6 +1,8 @@
 // The frame's printing commands.
 #include "app/print/ui/print_commands.h"
 
+#include "app/print/ui/pdf_conversion.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -154,6 +156,7 @@ void preview(MainFrame& frame) {
 
 void bind_print_commands(MainFrame& frame) {
   using namespace shell::ui;
+  install_pdf_conversion();
   auto& c = frame.commands();
   c.bind(kCmdPageSetupGraphics, [&frame] { page_setup(frame, kWheelPageSection); });
   c.bind(kCmdPageSetupText, [&frame] { page_setup(frame, kReportPageSection); });
