@@ -267,6 +267,9 @@ void BirthDialog::build() {
   zone_text_->setWordWrap(true);
   zone_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   zone_text_->setMinimumWidth(520);
+  // Room for the explanation of a proposed zone, so that the fields above keep their height.
+  zone_text_->setMinimumHeight(zone_text_->fontMetrics().lineSpacing() * 4);
+  zone_text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   zg->addWidget(zone_text_, 2, 0, 1, 4);
   layout->addWidget(zone_box);
 
