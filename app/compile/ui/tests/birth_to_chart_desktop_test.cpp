@@ -218,6 +218,28 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
   std::this_thread::sleep_for(800ms);
   screenshot("compiled.png");
 
+  // The other dialogs open from their menus and close with Escape.
+  struct Visit {
+    const char* keys;
+    const char* title;
+    const char* shot;
+  };
+  const Visit visits[] = {
+      {"ctrl+r", "^Rectification Data", "rectification_data.png"},
+      {"alt+d d", "^Transit Data", "transit_data.png"},
+      {"alt+d t", "^Transits Information", "transits_information.png"},
+      {"alt+o o n", "^Natal/Birth Options", "natal_options.png"},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.title);
+    keys(frame, v.keys);
+    const std::string w = find_window(v.title);
+    ASSERT_FALSE(w.empty()) << v.title << " did not open";
+    screenshot(v.shot);
+    keys(w, "Escape");
+    EXPECT_TRUE(find_window(v.title, 1).empty()) << "Escape did not close " << v.title;
+  }
+
   // A second visit, with another name typed, is cancelled with Escape.
   keys(frame, "ctrl+b");
   dialog = find_window("^Birth Information");
