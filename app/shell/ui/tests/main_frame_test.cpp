@@ -247,6 +247,8 @@ TEST_F(MainFrameTest, ViewOpensTheViewerOfTheEntrysType) {
 
 TEST_F(MainFrameTest, CommandsNobodyBoundSayTheyAreNotAvailableYet) {
   for (int id : {kCmdBirthInfo, kCmdNatalComplete, kCmdHelpContents}) {
+    // Taken back from the subsystem that binds it, whichever has landed.
+    frame_->commands().bind(id, nullptr);
     velmo::testing::recorded_messages().clear();
     frame_->commands().run(id);
     ASSERT_EQ(boxes().size(), 1u);
