@@ -71,10 +71,15 @@ QComboBox* editable_combo(int max_length, QWidget* parent) {
 }
 
 void fill_combo(QComboBox* combo, const std::vector<std::string>& items) {
-  const QString text = combo->currentText();
-  combo->clear();
   QStringList names;
   for (const std::string& item : items) names << from_ansi(item);
+  // The same list is left alone: refilling it would reset an open completion under the user
+  // (Enter in the popup first ends the editing, which refreshes the lists, then completes).
+  QStringList shown;
+  for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+  if (shown == names) return;
+  const QString text = combo->currentText();
+  combo->clear();
   combo->addItems(names);
   if (auto* m = qobject_cast<QStringListModel*>(combo->lineEdit()->completer()->model()))
     m->setStringList(names);

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QTest>
 
 #include <fstream>
 
@@ -305,6 +307,31 @@ TEST_F(BirthDialogTest, TheTransitEventDialogHasNoPersonControls) {
   bool found = false;
   for (QLabel* l : d.findChildren<QLabel*>()) found |= l->text() == "&Event of Interest:";
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace velmo::chart::ui
+
+namespace velmo::chart::ui {
+namespace {
+
+TEST_F(BirthDialogTest, EnterInTheCompletionPopupTakesTheNameAndKeepsTheDialogOpen) {
+  BirthDialog d(BirthDialog::Person::kFirst, person(10), RECT_REC{});
+  d.show();
+  QComboBox* country = combo(d, "country");
+  country->lineEdit()->setFocus();
+  country->lineEdit()->clear();
+  QTest::keyClicks(country->lineEdit(), "USA");
+  QAbstractItemView* popup = country->lineEdit()->completer()->popup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  QTest::qWait(50);
+  EXPECT_EQ(country->currentText(), "USA");
+  EXPECT_FALSE(d.isHidden());
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  // The state list follows the chosen country.
+  EXPECT_GE(combo(d, "state")->findText("New York"), 0);
 }
 
 }  // namespace

@@ -181,17 +181,16 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
   keys(dialog, "Tab");
   type(dialog, "45");
   keys(dialog, "Tab p Tab");
-  // Country, state and location from their lists, typed as the completion offers them; leaving
-  // each field fills the next one's list, and the location fills the coordinates and the zone.
+  // Country, state and location picked from their completion lists with Down and Enter: each
+  // choice fills the next one's list, and the location fills the coordinates and the zone.
   // (Refocusing the dialog would close a completion popup: keys go on to the focused field.)
   type(dialog, "USA");
-  more_keys("Tab");
+  more_keys("Down Return Tab");
   type_here("New York");
-  more_keys("Tab");
+  more_keys("Down Return Tab");
   type_here("New Y");
   screenshot("birth_information_completing.png");
-  type_here("ork");
-  more_keys("Tab");
+  more_keys("Down Return");
   std::this_thread::sleep_for(500ms);
   screenshot("birth_information_filled.png");
 
