@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -332,6 +334,52 @@ TEST_F(BirthDialogTest, EnterInTheCompletionPopupTakesTheNameAndKeepsTheDialogOp
   EXPECT_NE(d.result(), QDialog::Accepted);
   // The state list follows the chosen country.
   EXPECT_GE(combo(d, "state")->findText("New York"), 0);
+}
+
+}  // namespace
+}  // namespace velmo::chart::ui
+
+namespace velmo::chart::ui {
+namespace {
+
+// Chooses New York in a dialog on a date and clock time, answering the question about a skipped
+// clock time with the reading `pick` (0 the earlier Greenwich time, 1 the later).
+int offset_hours_chosen(const DATES& date, int hour, int pick, bool* asked) {
+  BIRTH_REC r = db::cleared_birth_rec();
+  r.name = "Clock Change";
+  r.birth_date = date;
+  r.birth_time = {static_cast<std::int16_t>(hour), 30, 0};
+  BirthDialog d(BirthDialog::Person::kFirst, r, RECT_REC{});
+  *asked = false;
+  QTimer::singleShot(100, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        *asked = true;
+        const auto buttons = box->buttons();
+        if (pick < buttons.size()) buttons[pick]->click();
+      }
+  });
+  for (const auto& [name, text] : {std::pair{"country", "USA"}, std::pair{"state", "New York"},
+                                   std::pair{"location", "New York"}}) {
+    QComboBox* c = d.findChild<QComboBox*>(QLatin1String(name));
+    c->setCurrentIndex(c->findText(text));
+    Q_EMIT c->textActivated(text);
+  }
+  return d.field(kFieldOffsetHours)->text().toInt();
+}
+
+TEST_F(BirthDialogTest, ASkippedClockTimeLetsTheUserPickTheReading) {
+  // 2:30 AM on 1 April 1990 did not exist in New York: the clocks went from 2:00 to 3:00.
+  bool asked = false;
+  const int first = offset_hours_chosen({4, 1, 1990}, 2, 0, &asked);
+  EXPECT_TRUE(asked);
+  const int second = offset_hours_chosen({4, 1, 1990}, 2, 1, &asked);
+  EXPECT_TRUE(asked);
+  EXPECT_NE(first, second);
+  for (int h : {first, second}) EXPECT_TRUE(h == 4 || h == 5) << h;
+  // An ordinary time is not asked about.
+  EXPECT_EQ(offset_hours_chosen({1, 15, 1990}, 10, 0, &asked), 5);
+  EXPECT_FALSE(asked);
 }
 
 }  // namespace
