@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -14,9 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QAbstractItemView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -80,8 +80,8 @@ struct HourCase {
 
 TEST_F(BirthDialogTest, StoredHoursShowInTwelveHourFormAndComeBackUnchanged) {
   const HourCase cases[] = {
-      {0, 0, "12", "AM", 0},   {0, 1, "12", "AM", 0},  {12, 0, "12", "PM", 12},
-      {23, 0, "11", "PM", 23}, {9, 0, "9", "AM", 9},   {13, 1, "1", "PM", 13},
+      {0, 0, "12", "AM", 0},   {0, 1, "12", "AM", 0}, {12, 0, "12", "PM", 12},
+      {23, 0, "11", "PM", 23}, {9, 0, "9", "AM", 9},  {13, 1, "1", "PM", 13},
   };
   for (const HourCase& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -202,32 +202,32 @@ TEST_F(BirthDialogTest, ANameWindows1252CannotHoldIsRefusedNamingTheCharacter) {
 
 TEST_F(BirthDialogTest, TheBirthMenuFollowsTheNameAndTheLastFetch) {
   {
-  BirthDialog d(BirthDialog::Person::kFirst, person(15), RECT_REC{});
-  const auto enabled = [&](int item) {
-    for (QAction* a : d.birth_menu()->actions())
-      if (a->data().toInt() == item) return a->isEnabled();
-    ADD_FAILURE() << "no item " << item;
-    return false;
-  };
-  combo(d, "name")->setEditText(QString());
-  for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace, db::kBirthDelete})
-    EXPECT_FALSE(enabled(item)) << item;
-  EXPECT_TRUE(enabled(db::kBirthClear));
-  combo(d, "name")->setEditText("Ada Example");
-  for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace}) EXPECT_TRUE(enabled(item));
-  EXPECT_FALSE(enabled(db::kBirthDelete));
+    BirthDialog d(BirthDialog::Person::kFirst, person(15), RECT_REC{});
+    const auto enabled = [&](int item) {
+      for (QAction* a : d.birth_menu()->actions())
+        if (a->data().toInt() == item) return a->isEnabled();
+      ADD_FAILURE() << "no item " << item;
+      return false;
+    };
+    combo(d, "name")->setEditText(QString());
+    for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace, db::kBirthDelete})
+      EXPECT_FALSE(enabled(item)) << item;
+    EXPECT_TRUE(enabled(db::kBirthClear));
+    combo(d, "name")->setEditText("Ada Example");
+    for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace}) EXPECT_TRUE(enabled(item));
+    EXPECT_FALSE(enabled(db::kBirthDelete));
 
-  // Adding makes the shown person the database's current one; a failed Get does not.
-  d.run_birth_item(db::kBirthAdd);
-  EXPECT_TRUE(enabled(db::kBirthDelete));
-  combo(d, "name")->setEditText("Nobody Stored");
-  d.run_birth_item(db::kBirthGet);
-  EXPECT_FALSE(enabled(db::kBirthDelete));
-  combo(d, "name")->setEditText("Ada Example");
-  d.run_birth_item(db::kBirthGet);
-  EXPECT_TRUE(enabled(db::kBirthDelete));
-  EXPECT_EQ(d.field(kFieldHour)->text(), "3");
-  EXPECT_EQ(combo(d, "ampm")->currentText(), "PM");
+    // Adding makes the shown person the database's current one; a failed Get does not.
+    d.run_birth_item(db::kBirthAdd);
+    EXPECT_TRUE(enabled(db::kBirthDelete));
+    combo(d, "name")->setEditText("Nobody Stored");
+    d.run_birth_item(db::kBirthGet);
+    EXPECT_FALSE(enabled(db::kBirthDelete));
+    combo(d, "name")->setEditText("Ada Example");
+    d.run_birth_item(db::kBirthGet);
+    EXPECT_TRUE(enabled(db::kBirthDelete));
+    EXPECT_EQ(d.field(kFieldHour)->text(), "3");
+    EXPECT_EQ(combo(d, "ampm")->currentText(), "PM");
   }
 
   // The stored person has the 24-hour time, whatever the dialog showed.
