@@ -687,8 +687,10 @@ void BirthDialog::open_rectification() {
 }
 
 void BirthDialog::help() {
-  if (help_handler())
-    help_handler()(person_ == Person::kEvent ? 303 : person_ == Person::kSecond ? 302 : 301);
+  if (!help_handler()) return;
+  help_handler()(person_ == Person::kEvent    ? kHelpTransitInfo
+                 : person_ == Person::kSecond ? kHelpCompatInfo
+                                              : kHelpBirthInfo);
 }
 
 bool BirthDialog::eventFilter(QObject* watched, QEvent* event) {

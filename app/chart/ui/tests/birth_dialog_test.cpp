@@ -23,6 +23,7 @@
 #include <fstream>
 
 #include "app/chart/birth_entry.h"
+#include "app/chart/ui/dialog_help.h"
 #include "app/db/birth_db.h"
 #include "app/db/db_menus.h"
 #include "app/db/location_rec.h"
@@ -380,6 +381,31 @@ TEST_F(BirthDialogTest, ASkippedClockTimeLetsTheUserPickTheReading) {
   // An ordinary time is not asked about.
   EXPECT_EQ(offset_hours_chosen({1, 15, 1990}, 10, 0, &asked), 5);
   EXPECT_FALSE(asked);
+}
+
+}  // namespace
+}  // namespace velmo::chart::ui
+
+namespace velmo::chart::ui {
+namespace {
+
+TEST_F(BirthDialogTest, HelpAndF1AskForTheDialogsOwnPage) {
+  std::vector<int> asked;
+  help_handler() = [&](int context) { asked.push_back(context); };
+  for (const auto& [who, context] :
+       {std::pair{BirthDialog::Person::kFirst, kHelpBirthInfo},
+        std::pair{BirthDialog::Person::kSecond, kHelpCompatInfo},
+        std::pair{BirthDialog::Person::kEvent, kHelpTransitInfo}}) {
+    asked.clear();
+    BirthDialog d(who, person(10), RECT_REC{});
+    d.show();
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == "Help") b->click();
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(asked, (std::vector<int>{context, context}));
+    EXPECT_TRUE(d.isVisible());
+  }
+  help_handler() = nullptr;
 }
 
 }  // namespace
