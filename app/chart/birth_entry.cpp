@@ -8,9 +8,8 @@ namespace velmo::chart {
 
 const FieldRange& birth_field_range(int field) {
   static const std::array<FieldRange, kBirthFieldCount> ranges{
-      kMonthRange,       kDayRange,         kYearRange,         kBirthHourRange,
-      kMinuteRange,      kLongitudeRange,   kMinuteRange,       kLatitudeRange,
-      kMinuteRange,      kOffsetHourRange,  kMinuteRange};
+      kMonthRange,  kDayRange,      kYearRange,   kBirthHourRange,  kMinuteRange, kLongitudeRange,
+      kMinuteRange, kLatitudeRange, kMinuteRange, kOffsetHourRange, kMinuteRange};
   return ranges.at(static_cast<std::size_t>(field));
 }
 
@@ -113,7 +112,8 @@ DATES today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return DATES{static_cast<std::int16_t>(local.tm_mon + 1), static_cast<std::int16_t>(local.tm_mday),
+  return DATES{static_cast<std::int16_t>(local.tm_mon + 1),
+               static_cast<std::int16_t>(local.tm_mday),
                static_cast<std::int16_t>(local.tm_year + 1900)};
 }
 

@@ -32,7 +32,8 @@ OptionsForm options_form(const ChartOptionRecord& record) {
 void apply_options_form(const OptionsForm& form, ChartOptionRecord& record) {
   std::uint16_t flags = form.sidereal ? chart::kOptSidereal : 0;
   for (int i = 0; i < kOptionBoxes; ++i)
-    if (form.boxes[static_cast<std::size_t>(i)]) flags |= option_boxes()[static_cast<std::size_t>(i)].bit;
+    if (form.boxes[static_cast<std::size_t>(i)])
+      flags |= option_boxes()[static_cast<std::size_t>(i)].bit;
   record.flags = flags;
   record.house_system = static_cast<std::int16_t>(form.house_system);
 }

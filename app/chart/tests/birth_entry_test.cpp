@@ -13,12 +13,14 @@ TEST(BirthEntry, FindsTheFirstCharacterWindows1252CannotHold) {
   };
   const Case cases[] = {
       {"Ada Lovelace", nullptr},
-      {"Zo\xC3\xAB M\xC3\xBCller", nullptr},        // ë ü: Latin-1
+      {"Zo\xC3\xAB M\xC3\xBCller", nullptr},                       // ë ü: Latin-1
       {"\xE2\x82\xAC 5 \xE2\x80\x9Cquoted\xE2\x80\x9D", nullptr},  // € “ ”: the 0x80-0x9F block
-      {"Jos\xC3\xA9 \xE7\x8E\x8B", "\xE7\x8E\x8B"},  // 王
-      {"\xC5\x81\xC3\xB3" "dz", "\xC5\x81"},            // Ł is not in Windows-1252
+      {"Jos\xC3\xA9 \xE7\x8E\x8B", "\xE7\x8E\x8B"},                // 王
+      {"\xC5\x81\xC3\xB3"
+       "dz",
+       "\xC5\x81"},  // Ł is not in Windows-1252
       {"emoji \xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"bad \xFF byte", "\xFF"},                       // not UTF-8 at all
+      {"bad \xFF byte", "\xFF"},  // not UTF-8 at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,5 +1,6 @@
 #include "app/chart/ui/birth_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTimer>
@@ -71,10 +71,15 @@ QComboBox* editable_combo(int max_length, QWidget* parent) {
 }
 
 void fill_combo(QComboBox* combo, const std::vector<std::string>& items) {
-  const QString text = combo->currentText();
-  combo->clear();
   QStringList names;
   for (const std::string& item : items) names << from_ansi(item);
+  // The same list is left alone: refilling it would reset an open completion under the user
+  // (Enter in the popup first ends the editing, which refreshes the lists, then completes).
+  QStringList shown;
+  for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+  if (shown == names) return;
+  const QString text = combo->currentText();
+  combo->clear();
   combo->addItems(names);
   if (auto* m = qobject_cast<QStringListModel*>(combo->lineEdit()->completer()->model()))
     m->setStringList(names);
@@ -267,13 +272,15 @@ void BirthDialog::build() {
   zone_text_->setWordWrap(true);
   zone_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   zone_text_->setMinimumWidth(520);
+  // Room for the explanation of a proposed zone, so that the fields above keep their height.
+  zone_text_->setMinimumHeight(zone_text_->fontMetrics().lineSpacing() * 4);
+  zone_text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   zg->addWidget(zone_text_, 2, 0, 1, 4);
   layout->addWidget(zone_box);
 
   // Buttons.
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                           QDialogButtonBox::Help,
-                                       this);
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
   if (person_ != Person::kEvent) {
     birth_button_ = buttons->addButton(tr("&Birth DB Menu"), QDialogButtonBox::ActionRole);
     birth_button_->setObjectName(QStringLiteral("birth_db_menu"));
@@ -281,18 +288,16 @@ void BirthDialog::build() {
     rect_button_ = buttons->addButton(tr("Birth &Rectification"), QDialogButtonBox::ActionRole);
     rect_button_->setObjectName(QStringLiteral("rectification"));
     rect_button_->setAutoDefault(false);
-    connect(birth_button_, &QPushButton::clicked, this, [this] {
-      birth_menu()->exec(mapToGlobal(QPoint(width() / 3, height() / 3)));
-    });
+    connect(birth_button_, &QPushButton::clicked, this,
+            [this] { birth_menu()->exec(mapToGlobal(QPoint(width() / 3, height() / 3))); });
     connect(rect_button_, &QPushButton::clicked, this, [this] { open_rectification(); });
   }
   location_button_ = buttons->addButton(tr("Location D&B Menu"), QDialogButtonBox::ActionRole);
   if (person_ != Person::kEvent) location_button_->setText(tr("Location DB M&enu"));
   location_button_->setObjectName(QStringLiteral("location_db_menu"));
   location_button_->setAutoDefault(false);
-  connect(location_button_, &QPushButton::clicked, this, [this] {
-    location_menu()->exec(mapToGlobal(QPoint(width() / 3, height() / 3)));
-  });
+  connect(location_button_, &QPushButton::clicked, this,
+          [this] { location_menu()->exec(mapToGlobal(QPoint(width() / 3, height() / 3))); });
   // Enter, Escape and F1 are the keys of these three; no letters that the fields' labels use.
   buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
@@ -393,8 +398,9 @@ void BirthDialog::show_place(bool lists) {
   showing_ = true;
   north_south_->setCurrentIndex(place_.latitude.direction == 'S' ? 1 : 0);
   east_west_->setCurrentIndex(place_.longitude.direction == 'E' ? 1 : 0);
-  special_->setCurrentIndex(
-      place_.special_code >= 0 && place_.special_code < db::kSpecialCodeCount ? place_.special_code : 0);
+  special_->setCurrentIndex(place_.special_code >= 0 && place_.special_code < db::kSpecialCodeCount
+                                ? place_.special_code
+                                : 0);
   zone_->setCurrentIndex(
       place_.zone_index >= 0 && place_.zone_index < db::kTimeZoneCount ? place_.zone_index : 0);
   field(kFieldLongitudeDegrees)->setText(QString::number(place_.longitude.degrees));
@@ -406,7 +412,8 @@ void BirthDialog::show_place(bool lists) {
   if (lists) {
     std::vector<std::string> items;
     if (location_db_ && location_db_->is_open()) {
-      if (db::fill_countries(*location_db_, items) != db::ListFill::kNoBlock) fill_combo(country_, items);
+      if (db::fill_countries(*location_db_, items) != db::ListFill::kNoBlock)
+        fill_combo(country_, items);
     }
     select_text(country_, place_.country);
     items.clear();
@@ -521,8 +528,12 @@ void BirthDialog::name_chosen(const QString& text) {
   run_birth_item(db::kBirthGet);
 }
 
-void BirthDialog::country_chosen(const QString&) { country_left(); }
-void BirthDialog::state_chosen(const QString&) { state_left(); }
+void BirthDialog::country_chosen(const QString&) {
+  country_left();
+}
+void BirthDialog::state_chosen(const QString&) {
+  state_left();
+}
 
 void BirthDialog::country_left() {
   if (showing_) return;
@@ -577,8 +588,8 @@ void BirthDialog::propose_zone() {
   if (proposal.ambiguous()) {
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QString::fromStdString(proposal.explanation), QMessageBox::NoButton, this);
-    QPushButton* first = box.addButton(
-        QString::fromStdString(proposal.readings[0].summary), QMessageBox::AcceptRole);
+    QPushButton* first = box.addButton(QString::fromStdString(proposal.readings[0].summary),
+                                       QMessageBox::AcceptRole);
     box.addButton(QString::fromStdString(proposal.readings[1].summary), QMessageBox::AcceptRole);
     box.setDefaultButton(first);
     box.exec();
@@ -665,7 +676,9 @@ void BirthDialog::run_location_item(int item) {
   if (item == db::kLocationGet && out.status == 0) propose_zone();
 }
 
-QString BirthDialog::zone_text() const { return zone_text_->text(); }
+QString BirthDialog::zone_text() const {
+  return zone_text_->text();
+}
 
 void BirthDialog::open_rectification() {
   if (!read_fields()) return;
@@ -674,7 +687,10 @@ void BirthDialog::open_rectification() {
 }
 
 void BirthDialog::help() {
-  if (help_handler()) help_handler()(person_ == Person::kEvent ? 303 : person_ == Person::kSecond ? 302 : 301);
+  if (!help_handler()) return;
+  help_handler()(person_ == Person::kEvent    ? kHelpTransitInfo
+                 : person_ == Person::kSecond ? kHelpCompatInfo
+                                              : kHelpBirthInfo);
 }
 
 bool BirthDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -68,11 +68,11 @@ class BirthDialog : public QDialog {
 
  private:
   void build();
-  void show_record();          // every field from rec_ and place_
-  void show_place(bool lists); // the place fields, with the dependent lists when asked
+  void show_record();           // every field from rec_ and place_
+  void show_place(bool lists);  // the place fields, with the dependent lists when asked
   void fill_names();
-  bool read_fields();           // the dialog into rec_ and place_; false after a message
-  bool read_texts();            // the name and place texts; false after a message
+  bool read_fields();  // the dialog into rec_ and place_; false after a message
+  bool read_texts();   // the name and place texts; false after a message
   void read_place_choices();
   void update_offset_state();
   void recompute_offset();
@@ -115,7 +115,7 @@ class BirthDialog : public QDialog {
   QMenu* location_popup_ = nullptr;
   bool completion_chosen_ = false;  // Enter just picked a completion
   QElapsedTimer popup_hidden_;      // since a list or completion popup closed
-  bool showing_ = false;  // set while fields are filled, so their signals do nothing
+  bool showing_ = false;            // set while fields are filled, so their signals do nothing
 };
 
 }  // namespace velmo::chart::ui

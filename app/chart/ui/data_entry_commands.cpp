@@ -19,7 +19,8 @@ void edit_person(shell::ui::MainFrame& frame, BirthDialog::Person who, int index
                      session.rect[static_cast<std::size_t>(index)], &frame);
   if (dialog.exec() != QDialog::Accepted) return;
   session.persons[static_cast<std::size_t>(index)] = dialog.record();
-  if (who != BirthDialog::Person::kEvent) session.rect[static_cast<std::size_t>(index)] = dialog.rect();
+  if (who != BirthDialog::Person::kEvent)
+    session.rect[static_cast<std::size_t>(index)] = dialog.rect();
   const auto place = db::encode_location_rec(dialog.place());
   std::copy(place.begin(), place.end(), session.location.begin());
 }
@@ -46,9 +47,9 @@ void bind_data_entry_commands(shell::ui::MainFrame& frame) {
   });
   c.bind(kCmdBirthRect, [&frame] { edit_rectification(frame, 0); });
   c.bind(kCmdCompatRect, [&frame] { edit_rectification(frame, 1); });
-  for (int command : {kCmdNatalOptions, kCmdCompatOptions, kCmdTransitOptions,
-                      kCmdProgressionOptions, kCmdCompositeOptions, kCmdRelocationOptions,
-                      kCmdNumericOptions})
+  for (int command :
+       {kCmdNatalOptions, kCmdCompatOptions, kCmdTransitOptions, kCmdProgressionOptions,
+        kCmdCompositeOptions, kCmdRelocationOptions, kCmdNumericOptions})
     c.bind(command, [&frame, command] { run_options_dialog(command, &frame); });
 }
 

@@ -45,7 +45,8 @@ OptionsDialog::OptionsDialog(int command, QWidget* parent)
   auto* choices = new QGroupBox(tr("Chart contents"), this);
   auto* cl = new QGridLayout(choices);
   for (int i = 0; i < shell::kOptionBoxes; ++i) {
-    auto* box = new QCheckBox(QString::fromLatin1(shell::option_boxes()[static_cast<std::size_t>(i)].text), this);
+    auto* box = new QCheckBox(
+        QString::fromLatin1(shell::option_boxes()[static_cast<std::size_t>(i)].text), this);
     box->setObjectName(QStringLiteral("box%1").arg(i));
     box->setChecked(form.boxes[static_cast<std::size_t>(i)]);
     boxes_[static_cast<std::size_t>(i)] = box;

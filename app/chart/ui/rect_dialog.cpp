@@ -40,14 +40,16 @@ RectDataDialog::RectDataDialog(const RECT_REC& rect, const TIM& person_time24, Q
     : QDialog(parent), model_(rect, person_time24) {
   setWindowTitle(QStringLiteral("Rectification Data"));
   auto* layout = new QVBoxLayout(this);
-  known_ = new QCheckBox(QString::fromUtf8("Check if Birth time is &Known to Within ±1 hour?"), this);
+  known_ =
+      new QCheckBox(QString::fromUtf8("Check if Birth time is &Known to Within ±1 hour?"), this);
   known_->setObjectName(QStringLiteral("known"));
   layout->addWidget(known_);
 
   auto* method_row = new QFormLayout;
   method_ = new QComboBox(this);
   method_->setObjectName(QStringLiteral("method"));
-  for (int m = 0; m < kRectMethodCount; ++m) method_->addItem(QString::fromLatin1(rect_method_name(m)));
+  for (int m = 0; m < kRectMethodCount; ++m)
+    method_->addItem(QString::fromLatin1(rect_method_name(m)));
   auto* method_label = new QLabel(QStringLiteral("&Birth Rectification Method:"), this);
   method_label->setBuddy(method_);
   method_row->addRow(method_label, method_);
@@ -85,7 +87,8 @@ RectDataDialog::RectDataDialog(const RECT_REC& rect, const TIM& person_time24, Q
     angle_->addItem(QString::fromLatin1(known_angle_list_name(p)));
   sign_ = new QComboBox(this);
   sign_->setObjectName(QStringLiteral("sign"));
-  for (const char* s : {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR", "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"})
+  for (const char* s :
+       {"ARI", "TAU", "GEM", "CAN", "LEO", "VIR", "LIB", "SCO", "SAG", "CAP", "AQU", "PIS"})
     sign_->addItem(QString::fromLatin1(s));
   degrees_ = number_edit(this, "degrees");
   angle_minutes_ = number_edit(this, "angle_minutes");

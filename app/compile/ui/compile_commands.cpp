@@ -59,9 +59,9 @@ bool compile_from_menu(shell::ui::MainFrame& frame, int command) {
 
 void bind_compile_commands(shell::ui::MainFrame& frame) {
   using namespace shell::ui;
-  for (int command : {kCmdNatalDefault, kCmdNatalSigns, kCmdNatalSignsHouses,
-                      kCmdNatalSignsHousesAspects, kCmdNatalComplete, kCmdCompileCompat,
-                      kCmdCompileTransits})
+  for (int command :
+       {kCmdNatalDefault, kCmdNatalSigns, kCmdNatalSignsHouses, kCmdNatalSignsHousesAspects,
+        kCmdNatalComplete, kCmdCompileCompat, kCmdCompileTransits})
     frame.commands().bind(command, [&frame, command] { compile_from_menu(frame, command); });
 }
 

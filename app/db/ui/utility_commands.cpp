@@ -30,7 +30,8 @@ const char* first_message(int command) {
 
 int run_utility(shell::ui::MainFrame& frame, int command) {
   // The data file to merge in, chosen with the desktop's file dialog.
-  const FileChooser choose = [&frame](const char* title, const char* filter) -> std::optional<std::string> {
+  const FileChooser choose = [&frame](const char* title,
+                                      const char* filter) -> std::optional<std::string> {
     const QString path = QFileDialog::getOpenFileName(
         &frame, QString::fromLatin1(title), QString::fromStdString(platform::directories().db),
         QString::fromLatin1(filter));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -14,11 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
 #include "app/chart/birth_entry.h"
+#include "app/chart/ui/dialog_help.h"
 #include "app/db/birth_db.h"
 #include "app/db/db_menus.h"
 #include "app/db/location_rec.h"
@@ -76,8 +81,8 @@ struct HourCase {
 
 TEST_F(BirthDialogTest, StoredHoursShowInTwelveHourFormAndComeBackUnchanged) {
   const HourCase cases[] = {
-      {0, 0, "12", "AM", 0},   {0, 1, "12", "AM", 0},  {12, 0, "12", "PM", 12},
-      {23, 0, "11", "PM", 23}, {9, 0, "9", "AM", 9},   {13, 1, "1", "PM", 13},
+      {0, 0, "12", "AM", 0},   {0, 1, "12", "AM", 0}, {12, 0, "12", "PM", 12},
+      {23, 0, "11", "PM", 23}, {9, 0, "9", "AM", 9},  {13, 1, "1", "PM", 13},
   };
   for (const HourCase& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -198,32 +203,32 @@ TEST_F(BirthDialogTest, ANameWindows1252CannotHoldIsRefusedNamingTheCharacter) {
 
 TEST_F(BirthDialogTest, TheBirthMenuFollowsTheNameAndTheLastFetch) {
   {
-  BirthDialog d(BirthDialog::Person::kFirst, person(15), RECT_REC{});
-  const auto enabled = [&](int item) {
-    for (QAction* a : d.birth_menu()->actions())
-      if (a->data().toInt() == item) return a->isEnabled();
-    ADD_FAILURE() << "no item " << item;
-    return false;
-  };
-  combo(d, "name")->setEditText(QString());
-  for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace, db::kBirthDelete})
-    EXPECT_FALSE(enabled(item)) << item;
-  EXPECT_TRUE(enabled(db::kBirthClear));
-  combo(d, "name")->setEditText("Ada Example");
-  for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace}) EXPECT_TRUE(enabled(item));
-  EXPECT_FALSE(enabled(db::kBirthDelete));
+    BirthDialog d(BirthDialog::Person::kFirst, person(15), RECT_REC{});
+    const auto enabled = [&](int item) {
+      for (QAction* a : d.birth_menu()->actions())
+        if (a->data().toInt() == item) return a->isEnabled();
+      ADD_FAILURE() << "no item " << item;
+      return false;
+    };
+    combo(d, "name")->setEditText(QString());
+    for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace, db::kBirthDelete})
+      EXPECT_FALSE(enabled(item)) << item;
+    EXPECT_TRUE(enabled(db::kBirthClear));
+    combo(d, "name")->setEditText("Ada Example");
+    for (int item : {db::kBirthGet, db::kBirthAdd, db::kBirthReplace}) EXPECT_TRUE(enabled(item));
+    EXPECT_FALSE(enabled(db::kBirthDelete));
 
-  // Adding makes the shown person the database's current one; a failed Get does not.
-  d.run_birth_item(db::kBirthAdd);
-  EXPECT_TRUE(enabled(db::kBirthDelete));
-  combo(d, "name")->setEditText("Nobody Stored");
-  d.run_birth_item(db::kBirthGet);
-  EXPECT_FALSE(enabled(db::kBirthDelete));
-  combo(d, "name")->setEditText("Ada Example");
-  d.run_birth_item(db::kBirthGet);
-  EXPECT_TRUE(enabled(db::kBirthDelete));
-  EXPECT_EQ(d.field(kFieldHour)->text(), "3");
-  EXPECT_EQ(combo(d, "ampm")->currentText(), "PM");
+    // Adding makes the shown person the database's current one; a failed Get does not.
+    d.run_birth_item(db::kBirthAdd);
+    EXPECT_TRUE(enabled(db::kBirthDelete));
+    combo(d, "name")->setEditText("Nobody Stored");
+    d.run_birth_item(db::kBirthGet);
+    EXPECT_FALSE(enabled(db::kBirthDelete));
+    combo(d, "name")->setEditText("Ada Example");
+    d.run_birth_item(db::kBirthGet);
+    EXPECT_TRUE(enabled(db::kBirthDelete));
+    EXPECT_EQ(d.field(kFieldHour)->text(), "3");
+    EXPECT_EQ(combo(d, "ampm")->currentText(), "PM");
   }
 
   // The stored person has the 24-hour time, whatever the dialog showed.
@@ -305,6 +310,102 @@ TEST_F(BirthDialogTest, TheTransitEventDialogHasNoPersonControls) {
   bool found = false;
   for (QLabel* l : d.findChildren<QLabel*>()) found |= l->text() == "&Event of Interest:";
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace velmo::chart::ui
+
+namespace velmo::chart::ui {
+namespace {
+
+TEST_F(BirthDialogTest, EnterInTheCompletionPopupTakesTheNameAndKeepsTheDialogOpen) {
+  BirthDialog d(BirthDialog::Person::kFirst, person(10), RECT_REC{});
+  d.show();
+  QComboBox* country = combo(d, "country");
+  country->lineEdit()->setFocus();
+  country->lineEdit()->clear();
+  QTest::keyClicks(country->lineEdit(), "USA");
+  QAbstractItemView* popup = country->lineEdit()->completer()->popup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  QTest::qWait(50);
+  EXPECT_EQ(country->currentText(), "USA");
+  EXPECT_FALSE(d.isHidden());
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  // The state list follows the chosen country.
+  EXPECT_GE(combo(d, "state")->findText("New York"), 0);
+}
+
+}  // namespace
+}  // namespace velmo::chart::ui
+
+namespace velmo::chart::ui {
+namespace {
+
+// Chooses New York in a dialog on a date and clock time, answering the question about a skipped
+// clock time with the reading `pick` (0 the earlier Greenwich time, 1 the later).
+int offset_hours_chosen(const DATES& date, int hour, int pick, bool* asked) {
+  BIRTH_REC r = db::cleared_birth_rec();
+  r.name = "Clock Change";
+  r.birth_date = date;
+  r.birth_time = {static_cast<std::int16_t>(hour), 30, 0};
+  BirthDialog d(BirthDialog::Person::kFirst, r, RECT_REC{});
+  *asked = false;
+  QTimer::singleShot(100, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        *asked = true;
+        const auto buttons = box->buttons();
+        if (pick < buttons.size()) buttons[pick]->click();
+      }
+  });
+  for (const auto& [name, text] : {std::pair{"country", "USA"}, std::pair{"state", "New York"},
+                                   std::pair{"location", "New York"}}) {
+    QComboBox* c = d.findChild<QComboBox*>(QLatin1String(name));
+    c->setCurrentIndex(c->findText(text));
+    Q_EMIT c->textActivated(text);
+  }
+  return d.field(kFieldOffsetHours)->text().toInt();
+}
+
+TEST_F(BirthDialogTest, ASkippedClockTimeLetsTheUserPickTheReading) {
+  // 2:30 AM on 1 April 1990 did not exist in New York: the clocks went from 2:00 to 3:00.
+  bool asked = false;
+  const int first = offset_hours_chosen({4, 1, 1990}, 2, 0, &asked);
+  EXPECT_TRUE(asked);
+  const int second = offset_hours_chosen({4, 1, 1990}, 2, 1, &asked);
+  EXPECT_TRUE(asked);
+  EXPECT_NE(first, second);
+  for (int h : {first, second}) EXPECT_TRUE(h == 4 || h == 5) << h;
+  // An ordinary time is not asked about.
+  EXPECT_EQ(offset_hours_chosen({1, 15, 1990}, 10, 0, &asked), 5);
+  EXPECT_FALSE(asked);
+}
+
+}  // namespace
+}  // namespace velmo::chart::ui
+
+namespace velmo::chart::ui {
+namespace {
+
+TEST_F(BirthDialogTest, HelpAndF1AskForTheDialogsOwnPage) {
+  std::vector<int> asked;
+  help_handler() = [&](int context) { asked.push_back(context); };
+  for (const auto& [who, context] :
+       {std::pair{BirthDialog::Person::kFirst, kHelpBirthInfo},
+        std::pair{BirthDialog::Person::kSecond, kHelpCompatInfo},
+        std::pair{BirthDialog::Person::kEvent, kHelpTransitInfo}}) {
+    asked.clear();
+    BirthDialog d(who, person(10), RECT_REC{});
+    d.show();
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == "Help") b->click();
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(asked, (std::vector<int>{context, context}));
+    EXPECT_TRUE(d.isVisible());
+  }
+  help_handler() = nullptr;
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST_F(OptionDialogsTest, ConfirmingTheOptionsKeepsOnlyTheBitsTheDialogShows) {
   d.findChild<QComboBox*>("house")->setCurrentIndex(2);
   d.accept();
   // Bits 1-4, 12, 14 and 15 dropped, bit 5 cleared by the user.
-  const std::uint16_t expected = 0x0001 | 0x0040 | 0x0080 | 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x2000;
+  const std::uint16_t expected =
+      0x0001 | 0x0040 | 0x0080 | 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x2000;
   EXPECT_EQ(shell::chart_options()[shell::kOptCompat].flags, expected);
   const platform::IniFile again(platform::settings_file_path());
   EXPECT_EQ(again.get_string("Compat", "ChartSetup", ""), std::to_string(expected) + " 2 3 4");
@@ -85,7 +86,8 @@ TEST_F(OptionDialogsTest, TransitDataOpensWithItsDefaultsAndKeepsThePlanetsInOrd
   d.accept();
   EXPECT_NE(d.result(), QDialog::Accepted);
   ASSERT_FALSE(recorded_messages().messages.empty());
-  EXPECT_EQ(recorded_messages().messages.back().text, "Out of Range! Entry Must be within 1 and 125");
+  EXPECT_EQ(recorded_messages().messages.back().text,
+            "Out of Range! Entry Must be within 1 and 125");
   d.findChild<QLineEdit*>("count")->setText("12");
   d.accept();
   ASSERT_EQ(d.result(), QDialog::Accepted);
@@ -106,7 +108,8 @@ TEST_F(OptionDialogsTest, TheRectificationHourOutsideOneToTwelveKeepsTheDialogOp
   d.findChild<QLineEdit*>("hour")->setText("13");
   d.accept();
   EXPECT_NE(d.result(), QDialog::Accepted);
-  EXPECT_EQ(recorded_messages().messages.back().text, "Out of Range! Entry Must be within 1 and 12");
+  EXPECT_EQ(recorded_messages().messages.back().text,
+            "Out of Range! Entry Must be within 1 and 12");
   d.findChild<QLineEdit*>("hour")->setText("4");
   d.accept();
   ASSERT_EQ(d.result(), QDialog::Accepted);

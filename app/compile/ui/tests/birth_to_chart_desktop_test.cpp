@@ -130,6 +130,10 @@ class BirthToChart : public ::testing::Test {
     run("xdotool key --delay 150 " + keys);
     std::this_thread::sleep_for(300ms);
   }
+  void type_here(const std::string& text) {
+    run("xdotool type --delay 60 '" + text + "'");
+    std::this_thread::sleep_for(300ms);
+  }
   // Types text into the focused widget of a window.
   void type(const std::string& window, const std::string& text) {
     run("xdotool windowfocus --sync " + window + " && sleep 0.1 && xdotool type --delay 60 '" +
@@ -166,7 +170,6 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
   // with Tab has its text selected, so typing replaces it.
   keys(dialog, "ctrl+a");
   type(dialog, "Grace Tester");
-
   keys(dialog, "Tab Tab");
   type(dialog, "6");
   keys(dialog, "Tab");
@@ -178,15 +181,16 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
   keys(dialog, "Tab");
   type(dialog, "45");
   keys(dialog, "Tab p Tab");
-  // Country, state and location from their lists: typed, then picked from the completion.
+  // Country, state and location picked from their completion lists with Down and Enter: each
+  // choice fills the next one's list, and the location fills the coordinates and the zone.
+  // (Refocusing the dialog would close a completion popup: keys go on to the focused field.)
   type(dialog, "USA");
-  keys(dialog, "Down Return Tab");
-
-  type(dialog, "New York");
-  keys(dialog, "Down Return Tab");
-  type(dialog, "New Y");
+  more_keys("Down Return Tab");
+  type_here("New York");
+  more_keys("Down Return Tab");
+  type_here("New Y");
   screenshot("birth_information_completing.png");
-  keys(dialog, "Down Return");
+  more_keys("Down Return");
   std::this_thread::sleep_for(500ms);
   screenshot("birth_information_filled.png");
 
@@ -212,6 +216,28 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
     std::this_thread::sleep_for(200ms);
   std::this_thread::sleep_for(800ms);
   screenshot("compiled.png");
+
+  // The other dialogs open from their menus and close with Escape.
+  struct Visit {
+    const char* keys;
+    const char* title;
+    const char* shot;
+  };
+  const Visit visits[] = {
+      {"ctrl+r", "^Rectification Data", "rectification_data.png"},
+      {"alt+d d", "^Transit Data", "transit_data.png"},
+      {"alt+d t", "^Transits Information", "transits_information.png"},
+      {"alt+o o n", "^Natal/Birth Options", "natal_options.png"},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.title);
+    keys(frame, v.keys);
+    const std::string w = find_window(v.title);
+    ASSERT_FALSE(w.empty()) << v.title << " did not open";
+    screenshot(v.shot);
+    keys(w, "Escape");
+    EXPECT_TRUE(find_window(v.title, 1).empty()) << "Escape did not close " << v.title;
+  }
 
   // A second visit, with another name typed, is cancelled with Escape.
   keys(frame, "ctrl+b");
@@ -254,9 +280,12 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
   const std::string person = velmo("db birth get 'Grace Tester' --json", &rc);
   ASSERT_EQ(rc, 0) << person;
   EXPECT_NE(person.find("New York"), std::string::npos) << person;
-  EXPECT_NE(person.find("\"hour\": 15"), std::string::npos) << person;
-  EXPECT_NE(person.find("\"minute\": 45"), std::string::npos) << person;
-  EXPECT_NE(person.find("1985"), std::string::npos) << person;
+  EXPECT_NE(person.find("\"birth_time\":{\"hour\":15,\"minute\":45"), std::string::npos) << person;
+  EXPECT_NE(person.find("\"birth_date\":{\"month\":6,\"day\":15,\"year\":1985}"), std::string::npos)
+      << person;
+  EXPECT_NE(person.find("\"latitude\":{\"degrees\":40"), std::string::npos) << person;
+  // Summer time in New York on that date: Eastern Standard with Daylight Savings, four hours.
+  EXPECT_NE(person.find("\"zone_hours\":4"), std::string::npos) << person;
 }
 
 }  // namespace
