@@ -3,6 +3,8 @@
 // and bad input that must leave no file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -147,8 +149,18 @@ TEST_F(PrintCommand, TheCompleteNatalReportPrintsEveryWordInOrderInsideTheMargin
   }
   EXPECT_EQ(at, expected.size()) << "missing from the PDF from word " << at << ": "
                                  << (at < expected.size() ? expected[at] : "");
-  // Seven header words a page (Name: M. H. Type: Natal Comments: Natal Page: n) are all else.
-  EXPECT_LE(extra.size(), static_cast<std::size_t>(10 * pages));
+  // All else is the page headers: the words of page 2's two header lines (name, type, comments
+  // and their labels), and the page numbers.
+  std::istringstream page2(page_text(out, 2));
+  std::string header_text, line;
+  for (int l = 0; l < 2 && std::getline(page2, line); ++l) header_text += line + "\n";
+  const auto header_words = words_of(header_text);
+  ASSERT_FALSE(header_words.empty());
+  for (const auto& w : extra)
+    EXPECT_TRUE(std::all_of(w.begin(), w.end(), ::isdigit) ||
+                std::find(header_words.begin(), header_words.end(), w) != header_words.end())
+        << "\"" << w << "\" is neither in the report nor in a page header";
+  EXPECT_LE(extra.size(), header_words.size() * static_cast<std::size_t>(pages));
 
   // No word box passes the 0.75 inch margins of a Letter page (612 by 792 points).
   const std::string boxes = tool("pdftotext -bbox " + out + " -").out;
