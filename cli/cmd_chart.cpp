@@ -295,10 +295,10 @@ void print_chart(const chart::ChartResult& r) {
     gmt_date.day = static_cast<std::int16_t>(gmt_date.day + 1);
     ADJ_DATE(&gmt_date);
   }
-  std::printf("Greenwich %04d-%02d-%02d %02d:%02d:%02d, sidereal time %02d:%02d:%02d\n\n",
+  const TIM lst = chart::local_sidereal_time(b);
+  std::printf("Greenwich %04d-%02d-%02d %02d:%02d:%02d, local sidereal time %02d:%02d:%02d\n\n",
               gmt_date.year, gmt_date.month, gmt_date.day, gmt_hour, b.gmt_time.minute,
-              b.gmt_time.second, b.sidereal_time.hour, b.sidereal_time.minute,
-              b.sidereal_time.second);
+              b.gmt_time.second, lst.hour, lst.minute, lst.second);
 
   const int last = (r.flags & chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
   std::printf("%-16s %-12s %-8s %s\n", "Body", "Sign", "Position", houses ? "House" : "");
@@ -340,7 +340,9 @@ void print_chart(const chart::ChartResult& r) {
                 s.elements[2], s.elements[3]);
     std::printf("Qualities: cardinal %d, fixed %d, mutable %d\n", s.qualities[0], s.qualities[1],
                 s.qualities[2]);
-    std::printf("Polarity: odd signs %d, even signs %d\n", s.polarity[0], s.polarity[1]);
+    // Aries, Gemini, ... (fire and air) count second in the table.
+    std::printf("Polarity: positive signs (fire and air) %d, negative signs (earth and water) %d\n",
+                s.polarity[1], s.polarity[0]);
     if (houses) {
       std::printf("Hemispheres: eastern %d, western %d, above %d, below %d\n", s.hemisphere[0],
                   s.hemisphere[1], s.hemisphere[2], s.hemisphere[3]);

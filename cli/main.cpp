@@ -1,9 +1,20 @@
 // velmo: the command-line front end. Every subcommand runs the same core code as the desktop
-// program; errors go to stderr with a non-zero exit.
+// program; each fault is said once on stderr and ends the run with a non-zero exit.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "cli/command.h"
+#include "cli/help_texts.h"
 #include "platform/message_sink.h"
+
+namespace velmo {
+const char* core_version();
+}
 
 namespace velmo::cli {
 
@@ -17,19 +28,51 @@ int& exit_status() {
   return status;
 }
 
+namespace {
+
+// Qt warns on stderr when XDG_RUNTIME_DIR is unset (a login without a session: ssh, cron, CI)
+// and then uses /tmp/runtime-USER itself; the same folder, made private, set beforehand, says
+// nothing. A folder that is not ours and private is left alone.
+void quiet_runtime_directory() {
+  if (std::getenv("XDG_RUNTIME_DIR")) return;
+  const std::string dir = "/tmp/runtime-" + std::to_string(::getuid());
+  ::mkdir(dir.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+      (st.st_mode & 077) == 0)
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
+}  // namespace
+
 }  // namespace velmo::cli
 
 int main(int argc, char** argv) {
+  velmo::cli::quiet_runtime_directory();
   velmo::platform::StderrSink sink;
   velmo::platform::set_message_sink(&sink);
   CLI::App app{"VELMO astrology workbench, command line"};
-  app.name("velmo");
-  app.require_subcommand(1);
-  for (auto& setup : velmo::cli::command_registry()) setup(app);
+  velmo::cli::build_app(app);
+  // Hidden: the man page and the shell completions are generated from this same parser.
+  std::string generate;
+  app.add_option("--generate", generate, "man, bash or zsh")->group("");
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // One line in plain words; the usage is a --help away.
+    std::fprintf(stderr, "velmo: %s (see velmo --help)\n", e.what());
+    return velmo::cli::kExitUsage;
+  }
+  if (!generate.empty()) return velmo::cli::generate_document(app, generate);
+  if (app.get_subcommands().empty()) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
   }
   return velmo::cli::exit_status();
 }
