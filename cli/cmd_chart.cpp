@@ -474,7 +474,21 @@ RegisterCommand reg([](CLI::App& app) {
       "--fold earlier|later (the earlier or the later of its two Greenwich times).\n"
       "Or --session FILE [--person 1|2|3], or --sample.\n"
       "Chart options default to the natal options of the settings file; --flags N replaces them\n"
-      "and each named switch adds its bit. --jsonl reads one JSON request a line from stdin.");
+      "and each named switch adds its bit. --jsonl reads one JSON request a line from stdin.\n"
+      "\n"
+      "A --jsonl request: {\"birth_date\":{\"year\":1990,\"month\":1,\"day\":15},\n"
+      "  \"birth_time\":{\"hour\":10,\"minute\":30},\"zone_hours\":5,\n"
+      "  \"latitude\":{\"degrees\":40,\"minutes\":42,\"direction\":\"N\"},\n"
+      "  \"longitude\":{\"degrees\":74,\"minutes\":0,\"direction\":\"W\"},\"house_system\":2,\"flags\":96}\n"
+      "(optional: zone_minutes, house_system, flags, rectification).\n"
+      "The answer: bodies[18] {name, longitude (arc minutes), longitude_degrees, sign, sign_name,\n"
+      "  degree_in_sign, degree, minute, house, retrograde, aspects[] {aspect, name, other,\n"
+      "  other_name, orb}}, house_cusps[12] {house, longitude, longitude_degrees, sign_name,\n"
+      "  degree_in_sign}, cusps[13] (the raw table, cusp 12 first), intercepted[12], ext (bit\n"
+      "  13), summary (bit 8), noon_date, gmt_time, sidereal_time (stored, 12 hours on in the\n"
+      "  south), local_sidereal_time, messages, error null. A request that cannot be charted is\n"
+      "  answered {\"error\":{\"code\",\"message\"},\"request\":...}; --json then exits 1.\n"
+      "The JSON Schema: share/velmo/schema/velmo.schema.json.");
   cmd->add_option("--date,--birth-date", args->date, "Local birth date, YYYY-MM-DD (1585..2100)");
   cmd->add_option("--time,--birth-time", args->time,
                   "Local clock time, HH:MM or HH:MM:SS (24-hour)");

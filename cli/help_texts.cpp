@@ -161,9 +161,9 @@ void write_man_velmow() {
 void build_app(CLI::App& app) {
   app.name("velmo");
   app.set_version_flag("--version", std::string("velmo ") + core_version());
-  app.footer(kFooter);
   app.require_subcommand(0, 1);
   for (auto& setup : command_registry()) setup(app);
+  app.footer(kFooter);  // after the commands, which would otherwise inherit it
 }
 
 int generate_document(CLI::App& app, const std::string& kind) {
