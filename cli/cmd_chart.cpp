@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/chart/aspects.h"
+#include "app/chart/birth_checks.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_json.h"
 #include "app/chart/house_systems.h"
@@ -265,9 +266,11 @@ void print_chart(const chart::ChartResult& r) {
   const auto& c = r.chart;
   const bool houses = r.flags & chart::kOptHouses;
   if (!b.name.empty()) std::printf("%s\n", b.name.c_str());
-  std::printf("Born %04d-%02d-%02d %02d:%02d:%02d, zone %s, %s %s\n", b.birth_date.year,
-              b.birth_date.month, b.birth_date.day, b.birth_time.hour, b.birth_time.minute,
-              b.birth_time.second, timezone::west_offset_text(b.zone_hours, b.zone_minutes).c_str(),
+  const std::string date_pattern = chart::short_date_pattern();  // as reports and wheels write it
+  std::printf("Born %s %02d:%02d:%02d, zone %s, %s %s\n",
+              chart::format_pattern_date(date_pattern, b.birth_date).c_str(), b.birth_time.hour,
+              b.birth_time.minute, b.birth_time.second,
+              timezone::west_offset_text(b.zone_hours, b.zone_minutes).c_str(),
               coordinate_text(b.latitude).c_str(), coordinate_text(b.longitude).c_str());
   if (!zone_origin.text.empty()) std::printf("Zone: %s\n", zone_origin.text.c_str());
   if (!zone_origin.note.empty()) std::printf("Note: %s\n", zone_origin.note.c_str());
@@ -296,8 +299,8 @@ void print_chart(const chart::ChartResult& r) {
     ADJ_DATE(&gmt_date);
   }
   const TIM lst = chart::local_sidereal_time(b);
-  std::printf("Greenwich %04d-%02d-%02d %02d:%02d:%02d, local sidereal time %02d:%02d:%02d\n\n",
-              gmt_date.year, gmt_date.month, gmt_date.day, gmt_hour, b.gmt_time.minute,
+  std::printf("Greenwich %s %02d:%02d:%02d, local sidereal time %02d:%02d:%02d\n\n",
+              chart::format_pattern_date(date_pattern, gmt_date).c_str(), gmt_hour, b.gmt_time.minute,
               b.gmt_time.second, lst.hour, lst.minute, lst.second);
 
   const int last = (r.flags & chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;

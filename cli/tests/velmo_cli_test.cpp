@@ -267,6 +267,34 @@ TEST_F(VelmoCli, ChartFilesAreNamedOneWay) {
   EXPECT_NE(r.out.find("Natal: Default Chart"), std::string::npos) << r.out;
 }
 
+// One date format for the chart, the reports and the messages: the settings' "intl" pattern,
+// else the locale's (the C locale's is M/d/yy).
+TEST_F(VelmoCli, DatesFollowTheSettingsPattern) {
+  const std::string ini = platform::settings_file_path();
+  auto bytes = platform::read_file(ini, 1u << 20);
+  ASSERT_TRUE(bytes);
+  const std::string base(bytes->begin(), bytes->end());
+  struct Case {
+    const char* pattern;  // nullptr: no intl key
+    const char* born;     // velmo chart
+    const char* report;   // the report's "Born:" line (its writer keeps "yy" at two digits)
+  };
+  for (const Case& c : {Case{nullptr, "Born 3/14/1962 ", "3/14/62"},
+                        Case{"dd.MM.yyyy", "Born 14.03.1962 ", "14.03.1962"},
+                        Case{"yyyy-MM-dd", "Born 1962-03-14 ", "1962-03-14"}}) {
+    std::string text = base;
+    if (c.pattern) text += std::string("\n[intl]\nsShortDate=") + c.pattern + "\n";
+    ASSERT_TRUE(platform::write_file_atomic(ini, text));
+    CommandRun r = velmo("chart --sample");
+    EXPECT_NE(r.out.find(c.born), std::string::npos) << r.out;
+    ASSERT_EQ(velmo("compile default --sample").status, 0);
+    const std::string file = json_of("files list --json").back()["file_name"];
+    r = velmo("view --width 100 " + file);
+    EXPECT_NE(r.out.find(c.report), std::string::npos)
+        << (c.pattern ? c.pattern : "locale") << "\n" << r.out.substr(0, 400);
+  }
+}
+
 // The scripting example of `velmo --help`, run as printed: every place of the atlas charted for
 // one instant through `velmo chart --jsonl`, summarised with jq.
 TEST_F(VelmoCli, TheHelpsScriptingExampleRuns) {
