@@ -214,7 +214,8 @@ void birth_add_from_session(const DbArgs& args, int person) {
   shell::start_up();
   const std::size_t i = static_cast<std::size_t>(person - 1);
   const chart::BIRTH_REC& b = shell::session().persons[i];
-  if (b.name.empty()) return fail("person " + std::to_string(person) + " of the session has no name");
+  if (b.name.empty())
+    return fail("person " + std::to_string(person) + " of the session has no name");
   store_person(args, b, person < 3 ? shell::session().rect[i] : db::no_rectification(),
                std::nullopt, false);
 }

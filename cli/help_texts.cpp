@@ -136,8 +136,9 @@ void write_man(const CLI::App& app) {
   std::printf(".TH VELMO 1 \"\" \"velmo %s\" \"User Commands\"\n", core_version());
   std::printf(".SH NAME\nvelmo \\- %s\n", roff(app.get_description()).c_str());
   std::printf(".SH SYNOPSIS\n.B velmo\n.I command\n[\\fIoptions\\fR]\n");
-  std::printf(".SH DESCRIPTION\nEach command has its own \\fB\\-\\-help\\fR; "
-              "\\fBvelmo\\fR alone lists them.\n");
+  std::printf(
+      ".SH DESCRIPTION\nEach command has its own \\fB\\-\\-help\\fR; "
+      "\\fBvelmo\\fR alone lists them.\n");
   std::printf(".SH COMMANDS\n");
   write_man_commands(app, "velmo");
   std::printf(".SH NOTES\n.nf\n%s\n.fi\n", roff(kFooter).c_str());
@@ -148,11 +149,13 @@ void write_man_velmow() {
   std::printf(".TH VELMOW 1 \"\" \"velmo %s\" \"User Commands\"\n", core_version());
   std::printf(".SH NAME\nvelmow \\- the VELMO astrology workbench, desktop program\n");
   std::printf(".SH SYNOPSIS\n.B velmow\n[\\fIswitch\\fR \\fIFILE\\fR]\n");
-  std::printf(".SH DESCRIPTION\nThe main window with the chart file lists of the user's "
-              "folder. A slash works as well as the hyphen of a switch.\n.SH OPTIONS\n");
+  std::printf(
+      ".SH DESCRIPTION\nThe main window with the chart file lists of the user's "
+      "folder. A slash works as well as the hyphen of a switch.\n.SH OPTIONS\n");
   for (const shell::CommandSwitch& s : shell::kCommandSwitches)
     std::printf(".TP\n.B %s\n%s\n", roff(s.form).c_str(), roff(s.description).c_str());
-  std::printf(".SH FILES\n.TP\n.I ~/.config/velmo/VELMOW.INI\nthe settings ($VELMO_INI when set)\n");
+  std::printf(
+      ".SH FILES\n.TP\n.I ~/.config/velmo/VELMOW.INI\nthe settings ($VELMO_INI when set)\n");
   std::printf(".SH SEE ALSO\n.BR velmo (1)\n");
 }
 

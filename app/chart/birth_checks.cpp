@@ -77,14 +77,29 @@ std::string locale_date_pattern() {
     }
     if (++i == format.size()) return fallback;
     switch (format[i]) {
-      case 'm': pattern += "MM"; break;
-      case 'd': pattern += "dd"; break;
-      case 'e': pattern += "d"; break;
-      case 'y': pattern += "yy"; break;
-      case 'Y': pattern += "yyyy"; break;
-      case 'D': pattern += "MM/dd/yy"; break;
-      case 'F': pattern += "yyyy-MM-dd"; break;
-      default: return fallback;
+      case 'm':
+        pattern += "MM";
+        break;
+      case 'd':
+        pattern += "dd";
+        break;
+      case 'e':
+        pattern += "d";
+        break;
+      case 'y':
+        pattern += "yy";
+        break;
+      case 'Y':
+        pattern += "yyyy";
+        break;
+      case 'D':
+        pattern += "MM/dd/yy";
+        break;
+      case 'F':
+        pattern += "yyyy-MM-dd";
+        break;
+      default:
+        return fallback;
     }
   }
   return pattern.empty() ? fallback : pattern;

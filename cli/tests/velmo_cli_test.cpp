@@ -82,10 +82,11 @@ TEST_F(VelmoCli, HelpExitCodesAndOnePlainLinePerFault) {
            Expect{"", 0, "Exit codes: 0 done; 1 the command failed", "", "required"},
            Expect{"--version", 0, "velmo 0.", "", ""},
            Expect{"--help", 0, "velmo chart --jsonl", "", ""},
-           Expect{"nonsense", 2, "", "velmo: The following argument was not expected: nonsense", ""},
+           Expect{"nonsense", 2, "", "velmo: The following argument was not expected: nonsense",
+                  ""},
            Expect{"chart --flags 70000", 2, "", "--flags", ""},
-           Expect{"chart --sample --summary", 0,
-                  "Polarity: positive signs (fire and air) ", "", "odd signs"},
+           Expect{"chart --sample --summary", 0, "Polarity: positive signs (fire and air) ", "",
+                  "odd signs"},
            Expect{"options show Nothing", 1, "", "velmo options: KIND must be one of Birth,", ""},
            Expect{"options set Birth --aspects maybe", 1, "", "--aspects must be on or off", ""},
            Expect{"db birth get Nobody", 1, "",
@@ -227,8 +228,8 @@ TEST_F(VelmoCli, ChartFilesAreNamedOneWay) {
   const std::string report = platform::join_path(user_, "NATAL0.OUT");
   const std::string name = json_of("files show NATAL0.OUT --json")["name"];
   const std::string quoted = "\"" + name + "\"";
-  for (const std::string& which : {std::string("NATAL0.OUT"), std::string("natal0.out"), report,
-                                   std::string("0"), quoted}) {
+  for (const std::string& which :
+       {std::string("NATAL0.OUT"), std::string("natal0.out"), report, std::string("0"), quoted}) {
     CommandRun r = velmo("view --width 80 " + which);
     EXPECT_EQ(r.status, 0) << which << ": " << r.err;
     EXPECT_NE(r.out.find(name), std::string::npos) << which;
@@ -290,8 +291,8 @@ TEST_F(VelmoCli, DatesFollowTheSettingsPattern) {
     ASSERT_EQ(velmo("compile default --sample").status, 0);
     const std::string file = json_of("files list --json").back()["file_name"];
     r = velmo("view --width 100 " + file);
-    EXPECT_NE(r.out.find(c.report), std::string::npos)
-        << (c.pattern ? c.pattern : "locale") << "\n" << r.out.substr(0, 400);
+    EXPECT_NE(r.out.find(c.report), std::string::npos) << (c.pattern ? c.pattern : "locale") << "\n"
+                                                       << r.out.substr(0, 400);
   }
 }
 
@@ -306,7 +307,8 @@ TEST_F(VelmoCli, TheHelpsScriptingExampleRuns) {
   ASSERT_NE(at, std::string::npos) << help;
   const std::string script = help.substr(at);
   const std::string file = platform::join_path(user_, "example.sh");
-  const std::string dir = std::string(VELMO_PROGRAM).substr(0, std::string(VELMO_PROGRAM).rfind('/'));
+  const std::string dir =
+      std::string(VELMO_PROGRAM).substr(0, std::string(VELMO_PROGRAM).rfind('/'));
   ASSERT_TRUE(platform::write_file_atomic(file, "PATH=\"" + dir + ":$PATH\"\n" + script + "\n"));
   std::FILE* pipe = ::popen(("sh " + file + " 2>&1").c_str(), "r");
   ASSERT_TRUE(pipe);
