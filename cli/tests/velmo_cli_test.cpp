@@ -296,6 +296,36 @@ TEST_F(VelmoCli, DatesFollowTheSettingsPattern) {
   }
 }
 
+// The bash completion the build writes offers each command's own words after the words typed.
+TEST_F(VelmoCli, TheBashCompletionFollowsTheCommands) {
+  const std::string program = VELMO_PROGRAM;
+  const std::string script =
+      program.substr(0, program.rfind("/bin/")) + "/share/bash-completion/completions/velmo";
+  ASSERT_TRUE(platform::file_exists(script)) << script;
+  struct Case {
+    const char* words;  // the command line so far, the last word being completed
+    const char* offers;
+  };
+  for (const Case& c :
+       {Case{"velmo op", "options"}, Case{"velmo options s", "show set"},
+        Case{"velmo options set Birth --hou", "--house --houses"}, Case{"velmo files sh", "show"},
+        Case{"velmo db birth add --from", "--from-session"},
+        Case{"velmo session set --from", "--from-db --from"}}) {
+    const std::string words = c.words;
+    const std::string command = "bash -c 'source " + script + "; COMP_WORDS=(" + words +
+                                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _velmo; echo "
+                                "\"${COMPREPLY[*]}\"'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, pipe);
+    ::pclose(pipe);
+    std::string out(buf, n);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    EXPECT_EQ(out, c.offers) << c.words;
+  }
+}
+
 // The scripting example of `velmo --help`, run as printed: every place of the atlas charted for
 // one instant through `velmo chart --jsonl`, summarised with jq.
 TEST_F(VelmoCli, TheHelpsScriptingExampleRuns) {
