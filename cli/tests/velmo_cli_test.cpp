@@ -242,6 +242,10 @@ TEST_F(VelmoCli, ChartFilesAreNamedOneWay) {
       << both.err;
   EXPECT_EQ(json_of("files show --json NATAL0.GRA")["slot"], 1);
 #ifdef VELMO_HAVE_WHEELS
+  // Under the leak checker, fontconfig's own caches (loaded by Qt's fonts) are not ours.
+  const std::string suppressions = platform::join_path(user_, "lsan.supp");
+  ASSERT_TRUE(platform::write_file_atomic(suppressions, "leak:libfontconfig.so\n"));
+  ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
   for (const std::string& which : {std::string("NATAL0.GRA"), quoted}) {
     const std::string png = platform::join_path(user_, "wheel.png");
     CommandRun r = velmo("wheel " + which + " -o " + png + " --size 200x160");
