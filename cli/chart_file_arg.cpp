@@ -28,9 +28,7 @@ bool all_digits(const std::string& s) {
 }
 
 const char* kind_text(int kind) {
-  return kind == files::kKindReports    ? "report "
-         : kind == files::kKindGraphics ? "graphic "
-                                        : "";
+  return kind == files::kKindReports ? "report " : kind == files::kKindGraphics ? "graphic " : "";
 }
 
 }  // namespace

@@ -79,8 +79,15 @@ int run(const AnglesArgs& a) {
               noon_time.minute);
   std::printf("Julian day %.5Lf, obliquity computed for T = %.8Lf\n", julian.item[0],
               julian.item[2]);
-  std::printf("Local sidereal time %02d:%02d:%02d%s\n", sidereal.hour, sidereal.minute,
-              sidereal.second, south ? " (12 hours added for the southern latitude)" : "");
+  // The engine works 12 hours on for a southern latitude; a person reads the true time.
+  if (south)
+    std::printf("Local sidereal time %02d:%02d:%02d (the engine computes the southern angles "
+                "from %02d:%02d:%02d, 12 hours on)\n",
+                (sidereal.hour + 12) % 24, sidereal.minute, sidereal.second, sidereal.hour,
+                sidereal.minute, sidereal.second);
+  else
+    std::printf("Local sidereal time %02d:%02d:%02d\n", sidereal.hour, sidereal.minute,
+                sidereal.second);
   const int flip = south ? 10800 : 0;
   std::printf("Medium Coeli %s   Ascendant %s\n\n", position(mc + flip).c_str(),
               position(asc + flip).c_str());

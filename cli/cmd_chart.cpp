@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/chart/aspects.h"
+#include "app/chart/birth_checks.h"
 #include "app/chart/body_fields.h"
 #include "app/chart/chart_json.h"
 #include "app/chart/house_systems.h"
@@ -275,9 +276,11 @@ void print_chart(const chart::ChartResult& r) {
   const auto& c = r.chart;
   const bool houses = r.flags & chart::kOptHouses;
   if (!b.name.empty()) std::printf("%s\n", b.name.c_str());
-  std::printf("Born %04d-%02d-%02d %02d:%02d:%02d, zone %s, %s %s\n", b.birth_date.year,
-              b.birth_date.month, b.birth_date.day, b.birth_time.hour, b.birth_time.minute,
-              b.birth_time.second, timezone::west_offset_text(b.zone_hours, b.zone_minutes).c_str(),
+  const std::string date_pattern = chart::short_date_pattern();  // as reports and wheels write it
+  std::printf("Born %s %02d:%02d:%02d, zone %s, %s %s\n",
+              chart::format_pattern_date(date_pattern, b.birth_date).c_str(), b.birth_time.hour,
+              b.birth_time.minute, b.birth_time.second,
+              timezone::west_offset_text(b.zone_hours, b.zone_minutes).c_str(),
               coordinate_text(b.latitude).c_str(), coordinate_text(b.longitude).c_str());
   if (!zone_origin.text.empty()) std::printf("Zone: %s\n", zone_origin.text.c_str());
   if (!zone_origin.note.empty()) std::printf("Note: %s\n", zone_origin.note.c_str());
@@ -305,10 +308,10 @@ void print_chart(const chart::ChartResult& r) {
     gmt_date.day = static_cast<std::int16_t>(gmt_date.day + 1);
     ADJ_DATE(&gmt_date);
   }
-  std::printf("Greenwich %04d-%02d-%02d %02d:%02d:%02d, sidereal time %02d:%02d:%02d\n\n",
-              gmt_date.year, gmt_date.month, gmt_date.day, gmt_hour, b.gmt_time.minute,
-              b.gmt_time.second, b.sidereal_time.hour, b.sidereal_time.minute,
-              b.sidereal_time.second);
+  const TIM lst = chart::local_sidereal_time(b);
+  std::printf("Greenwich %s %02d:%02d:%02d, local sidereal time %02d:%02d:%02d\n\n",
+              chart::format_pattern_date(date_pattern, gmt_date).c_str(), gmt_hour, b.gmt_time.minute,
+              b.gmt_time.second, lst.hour, lst.minute, lst.second);
 
   const int last = (r.flags & chart::kOptVertex) ? chart::kEastPoint : chart::kPartOfFortune;
   std::printf("%-16s %-12s %-8s %s\n", "Body", "Sign", "Position", houses ? "House" : "");
@@ -350,7 +353,9 @@ void print_chart(const chart::ChartResult& r) {
                 s.elements[2], s.elements[3]);
     std::printf("Qualities: cardinal %d, fixed %d, mutable %d\n", s.qualities[0], s.qualities[1],
                 s.qualities[2]);
-    std::printf("Polarity: odd signs %d, even signs %d\n", s.polarity[0], s.polarity[1]);
+    // Aries, Gemini, ... (fire and air) count second in the table.
+    std::printf("Polarity: positive signs (fire and air) %d, negative signs (earth and water) %d\n",
+                s.polarity[1], s.polarity[0]);
     if (houses) {
       std::printf("Hemispheres: eastern %d, western %d, above %d, below %d\n", s.hemisphere[0],
                   s.hemisphere[1], s.hemisphere[2], s.hemisphere[3]);
@@ -486,7 +491,21 @@ RegisterCommand reg([](CLI::App& app) {
       "--fold earlier|later (the earlier or the later of its two Greenwich times).\n"
       "Or --session FILE [--person 1|2|3], or --sample.\n"
       "Chart options default to the natal options of the settings file; --flags N replaces them\n"
-      "and each named switch adds its bit. --jsonl reads one JSON request a line from stdin.");
+      "and each named switch adds its bit. --jsonl reads one JSON request a line from stdin.\n"
+      "\n"
+      "A --jsonl request: {\"birth_date\":{\"year\":1990,\"month\":1,\"day\":15},\n"
+      "  \"birth_time\":{\"hour\":10,\"minute\":30},\"zone_hours\":5,\n"
+      "  \"latitude\":{\"degrees\":40,\"minutes\":42,\"direction\":\"N\"},\n"
+      "  \"longitude\":{\"degrees\":74,\"minutes\":0,\"direction\":\"W\"},\"house_system\":2,\"flags\":96}\n"
+      "(optional: zone_minutes, house_system, flags, rectification).\n"
+      "The answer: bodies[18] {name, longitude (arc minutes), longitude_degrees, sign, sign_name,\n"
+      "  degree_in_sign, degree, minute, house, retrograde, aspects[] {aspect, name, other,\n"
+      "  other_name, orb}}, house_cusps[12] {house, longitude, longitude_degrees, sign_name,\n"
+      "  degree_in_sign}, cusps[13] (the raw table, cusp 12 first), intercepted[12], ext (bit\n"
+      "  13), summary (bit 8), noon_date, gmt_time, sidereal_time (stored, 12 hours on in the\n"
+      "  south), local_sidereal_time, messages, error null. A request that cannot be charted is\n"
+      "  answered {\"error\":{\"code\",\"message\"},\"request\":...}; --json then exits 1.\n"
+      "The JSON Schema: share/velmo/schema/velmo.schema.json.");
   cmd->add_option("--date,--birth-date", args->date, "Local birth date, YYYY-MM-DD (1585..2100)");
   cmd->add_option("--time,--birth-time", args->time,
                   "Local clock time, HH:MM or HH:MM:SS (24-hour)");

@@ -17,6 +17,7 @@
 #include "app/shell/session_data.h"
 #include "app/shell/startup.h"
 #include "app/reports/text_library.h"
+#include "app/chart/house_systems.h"
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/directories.h"
@@ -71,6 +72,7 @@ struct CompileArgs {
   std::string session;
   bool sample = false;
   std::string name, comments;
+  std::string house;
   bool json = false;
 };
 
@@ -125,9 +127,16 @@ void run(const CompileArgs& a, bool name_given, bool comments_given) {
   struct sigaction previous {};
   sigaction(SIGINT, &action, &previous);
 
+  // --house holds for this compile only: the job reads a copy of the records.
+  shell::ChartOptions options = shell::chart_options();
+  if (!a.house.empty()) {
+    const auto h = chart::parse_house_system(a.house);
+    if (!h) return fail("--house: \"" + a.house + "\" is not a house system");
+    for (auto& r : options) r.house_system = static_cast<std::int16_t>(*h);
+  }
   compile::JobContext context;
   context.session = &session;
-  context.options = &shell::chart_options();
+  context.options = &options;
   context.file_list = &list;
   context.dialogs = &dialogs;
   context.progress = &progress;
@@ -184,6 +193,9 @@ RegisterCommand reg([](CLI::App& app) {
   auto* name = cmd->add_option("--name", args->name, "Name of the chart in the chart file list");
   auto* comments =
       cmd->add_option("--comments", args->comments, "Comments of the chart in the file list");
+  cmd->add_option("--house", args->house,
+                  "House system for this compile only (the settings keep theirs): equal, koch, "
+                  "placidus, m-house, campanus, regiomontanus, morinus, or 0..6");
   cmd->add_flag("--json", args->json, "Print the result as JSON");
   cmd->callback([args, name, comments]() { run(*args, name->count() > 0, comments->count() > 0); });
 });

@@ -21,6 +21,8 @@
 #include "app/db/location_record.h"
 #include "app/db/record_json.h"
 #include "app/db/time_zones.h"
+#include "app/shell/session_data.h"
+#include "app/shell/startup.h"
 #include "app/timezone/place_zones.h"
 #include "app/timezone/zone_rules.h"
 #include "cli/command.h"
@@ -170,9 +172,33 @@ void birth_get(const DbArgs& args, const std::string& name) {
   if (db.open() != 0) return fail("the birth database cannot be opened");
   chart::BIRTH_REC b = db::cleared_birth_rec();
   chart::RECT_REC rect = db::no_rectification();
-  if (db.get(std::string(db::trim_trailing_blanks(ansi(name))), b, &rect) != 0)
-    return fail("no such person");
+  platform::RecordingSink quiet;  // the database's "key not found" box: said below in words
+  platform::MessageSink* shown = platform::set_message_sink(&quiet);
+  const int found = db.get(std::string(db::trim_trailing_blanks(ansi(name))), b, &rect);
+  platform::set_message_sink(shown);
+  if (found != 0) return fail("no person named \"" + name + "\" in the birth database");
   print_person(b, rect, args.json);
+}
+
+void store_person(const DbArgs& args, const chart::BIRTH_REC& b, const chart::RECT_REC& rect,
+                  const std::optional<std::string>& old_name, bool replace) {
+  db::BIRTH_DB db(database_folder(args));
+  if (db.open() != 0) return fail("the birth database cannot be opened");
+  if (!replace) {
+    // Said here in plain words: the database's own answer is a box about a duplicate key.
+    chart::BIRTH_REC there = db::cleared_birth_rec();
+    platform::RecordingSink quiet;  // "key not found" is the answer hoped for, not a fault
+    platform::MessageSink* shown = platform::set_message_sink(&quiet);
+    const int found = db.get(b.name, there, nullptr);
+    platform::set_message_sink(shown);
+    if (found == 0)
+      return fail("\"" + utf8(b.name) +
+                  "\" is already in the birth database (velmo db birth replace changes it)");
+  }
+  if (replace && old_name) db.set_current_key(ansi(*old_name));
+  const int r = replace ? db.replace(b, &rect) : db.add(b, &rect);
+  if (r != 0) return fail(replace ? "the person was not replaced" : "the person was not added");
+  if (db.close() != 0) fail("the birth database was not closed cleanly");
 }
 
 void birth_store(const DbArgs& args, const std::string& record,
@@ -184,12 +210,17 @@ void birth_store(const DbArgs& args, const std::string& record,
   std::string error;
   if (!db::birth_from_json(*in, b, rect, error)) return fail(error);
   if (b.name.empty()) return fail("the person has no name");
-  db::BIRTH_DB db(database_folder(args));
-  if (db.open() != 0) return fail("the birth database cannot be opened");
-  if (replace && old_name) db.set_current_key(ansi(*old_name));
-  const int r = replace ? db.replace(b, &rect) : db.add(b, &rect);
-  if (r != 0) return fail(replace ? "the person was not replaced" : "the person was not added");
-  if (db.close() != 0) fail("the birth database was not closed cleanly");
+  store_person(args, b, rect, old_name, replace);
+}
+
+void birth_add_from_session(const DbArgs& args, int person) {
+  shell::start_up();
+  const std::size_t i = static_cast<std::size_t>(person - 1);
+  const chart::BIRTH_REC& b = shell::session().persons[i];
+  if (b.name.empty())
+    return fail("person " + std::to_string(person) + " of the session has no name");
+  store_person(args, b, person < 3 ? shell::session().rect[i] : db::no_rectification(),
+               std::nullopt, false);
 }
 
 void birth_delete(const DbArgs& args, const std::string& name) {
@@ -323,6 +354,33 @@ void location_find(const DbArgs& args, const std::string& country, const std::st
   if (keys.empty()) fail("no place of that country begins so");
 }
 
+// Every place in key order (country, state, place).
+void location_list(const DbArgs& args) {
+  db::LOCATION_DB db(database_folder(args));
+  if (db.open(false) != 0) return fail("the location database cannot be opened");
+  std::vector<std::string> keys;
+  db::INDEX_ENTRY e;
+  if (db.index()->first() != 1) return fail("the location index cannot be read");
+  std::int16_t r;
+  while ((r = db.index()->next(e)) == 1) keys.push_back(e.key);
+  if (r == -1) return fail("the location index cannot be read");
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const std::string& key : keys) {
+    const std::size_t a = key.find(db::kKeySeparator);
+    const std::size_t b = key.find(db::kKeySeparator, a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    db::LOCATION_REC p;
+    if (db.get(key.substr(0, a), key.substr(a + 1, b - a - 1), key.substr(b + 1), p) != 0) continue;
+    if (args.json)
+      out.push_back(db::location_json(p));
+    else
+      std::printf("%s; %s; %s  %s %s\n", utf8(p.country).c_str(), utf8(p.state).c_str(),
+                  utf8(p.location).c_str(), db::coordinate_text(p.latitude).c_str(),
+                  db::coordinate_text(p.longitude).c_str());
+  }
+  if (args.json) std::printf("%s\n", out.dump().c_str());
+}
+
 // ---------------------------------------------------------------- utilities
 
 db::DbWord word_of(const std::string& w) {
@@ -362,10 +420,25 @@ const RegisterCommand reg([](CLI::App& app) {
   bget->add_option("name", *name, "The person's name")->required();
   bget->fallthrough();
   bget->callback([args, name] { birth_get(*args, *name); });
-  auto* badd = birth->add_subcommand("add", "Add a person given as JSON (text, @FILE or -)");
-  badd->add_option("record", *record, "The person as JSON")->required();
+  auto from_session = std::make_shared<int>(0);
+  auto* badd = birth->add_subcommand(
+      "add", "Add a person given as JSON (text, @FILE or -) or taken from the session");
+  badd->footer(
+      "The JSON record has the fields `velmo session show --json` prints for a person\n"
+      "(name, sex, country, state, location, latitude, longitude, birth_date, birth_time,\n"
+      "zone_index, special_code, zone_hours, zone_minutes, rectification, ...), or give\n"
+      "--from-session 1|2|3 to add the session's first person, second person or transit event.");
+  auto* record_opt = badd->add_option("record", *record, "The person as JSON");
+  auto* session_opt = badd->add_option("--from-session", *from_session,
+                                       "Add the session's person 1, 2 or 3 instead")
+                          ->check(CLI::Range(1, 3));
+  record_opt->excludes(session_opt);
   badd->fallthrough();
-  badd->callback([args, record] { birth_store(*args, *record, std::nullopt, false); });
+  badd->callback([args, record, from_session, record_opt] {
+    if (*from_session != 0) return birth_add_from_session(*args, *from_session);
+    if (record_opt->count() == 0) return fail("give the person as JSON, or --from-session N");
+    birth_store(*args, *record, std::nullopt, false);
+  });
   auto* brep = birth->add_subcommand(
       "replace", "Replace a person (the one named by --old, else the record's name)");
   brep->add_option("record", *record, "The person as JSON")->required();
@@ -417,6 +490,10 @@ const RegisterCommand reg([](CLI::App& app) {
   lfind->add_option("prefix", *prefix, "The beginning of the place's name");
   lfind->fallthrough();
   lfind->callback([args, country, prefix] { location_find(*args, *country, *prefix); });
+
+  auto* llist = loc->add_subcommand("list", "Every place in key order (country, state, place)");
+  llist->fallthrough();
+  llist->callback([args] { location_list(*args); });
 
   auto word = std::make_shared<std::string>();
   auto file = std::make_shared<std::string>();

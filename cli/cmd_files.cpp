@@ -173,7 +173,8 @@ const RegisterCommand reg([](CLI::App& app) {
   list->callback([args] { list_entries(args->kind, args->json); });
 
   auto* show = cmd->add_subcommand("show", "Show one entry");
-  show->add_option("entry", args->which, "File name (NATAL0.OUT), path, slot number or listed name")->required();
+  show->add_option("entry", args->which, "File name (NATAL0.OUT), path, slot number or listed name")
+      ->required();
   show->add_flag("--json", args->json, "One JSON object");
   show->callback([args] { show_entry(args->which, args->json); });
 
@@ -189,7 +190,8 @@ const RegisterCommand reg([](CLI::App& app) {
   });
 
   auto* del = cmd->add_subcommand("delete", "Delete entries and their files");
-  del->add_option("entries", args->many, "File names, paths, slot numbers or listed names")->required();
+  del->add_option("entries", args->many, "File names, paths, slot numbers or listed names")
+      ->required();
   del->add_flag("--keep-files", args->keep_files,
                 "Take the entries out of the list, keep the files");
   del->callback([args] { delete_entries(args->many, args->keep_files); });

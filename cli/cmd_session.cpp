@@ -19,6 +19,8 @@
 #include "app/chart/field_range.h"
 #include "app/chart/rectification.h"
 #include "app/chart/trans_data.h"
+#include "app/db/birth_db.h"
+#include "app/db/key_compare.h"
 #include "app/db/location_db.h"
 #include "app/db/location_rec.h"
 #include "app/db/record_json.h"
@@ -31,6 +33,7 @@
 #include "cli/command.h"
 #include "platform/code_page.h"
 #include "platform/directories.h"
+#include "platform/message_sink.h"
 #include "platform/paths.h"
 
 namespace velmo::cli {
@@ -151,6 +154,7 @@ struct SetArgs {
   int person = 1;
   std::optional<std::string> name, sex, date, year, month, day, time, place, country, state,
       location, lat, lon, zone, special, gmt_offset, utc_offset, fold;
+  std::optional<std::string> from_db;  // a person of the birth database, taken first
   std::optional<std::string> time_known, method, rect_time, angle, angle_sign, angle_degrees,
       angle_minutes;
   std::optional<std::string> charts, from, to, months, days;
@@ -432,12 +436,33 @@ void show(bool json) {
               body(s.transit.end_planet).c_str(), s.transit.months, s.transit.days);
 }
 
+// --from-db NAME: the person's record, and for persons 1 and 2 the rectification record, from
+// the birth database, as choosing the name in the birth dialog fetches them.
+void take_from_database(const std::string& name, int person, shell::SessionData& s) {
+  const platform::DirectorySet& dirs = platform::directories();
+  const std::string folder = dirs.db.empty() ? platform::user_data_directory() : dirs.db;
+  db::BIRTH_DB db(folder);
+  if (db.open() != 0) refuse("the birth database in " + folder + " cannot be opened");
+  chart::BIRTH_REC b = db::cleared_birth_rec();
+  chart::RECT_REC rect = db::no_rectification();
+  const std::string key(db::trim_trailing_blanks(platform::utf8_to_ansi(name)));
+  platform::RecordingSink quiet;  // the database's "key not found" box: said below in words
+  platform::MessageSink* shown = platform::set_message_sink(&quiet);
+  const int found = db.get(key, b, &rect);
+  platform::set_message_sink(shown);
+  if (found != 0)
+    refuse("no person named \"" + name + "\" in the birth database (velmo db birth list)");
+  const std::size_t i = static_cast<std::size_t>(person - 1);
+  s.persons[i] = b;
+  if (person < 3) s.rect[i] = rect;
+}
+
 void set(const SetArgs& a) {
   if (a.person < 1 || a.person > 3) {
     fail("--person must be 1, 2 or 3");
     return;
   }
-  if (!any_birth_field(a) && !any_rect_field(a) && !any_transit_field(a)) {
+  if (!a.from_db && !any_birth_field(a) && !any_rect_field(a) && !any_transit_field(a)) {
     fail("nothing to set (see velmo session set --help)");
     return;
   }
@@ -446,6 +471,7 @@ void set(const SetArgs& a) {
   try {
     if (any_rect_field(a) && a.person == 3)
       refuse("the transit event has no rectification record (--person 1 or 2)");
+    if (a.from_db) take_from_database(*a.from_db, a.person, s);
     if (any_birth_field(a)) set_birth(a, s.persons[i]);
     if (any_rect_field(a)) set_rect(a, s.rect[i], s.persons[i]);
     if (any_transit_field(a)) set_transit(a, s.transit);
@@ -476,6 +502,8 @@ RegisterCommand reg([](CLI::App& app) {
   auto* set_cmd = cmd->add_subcommand("set", "Change fields of a record, as the dialogs do");
   set_cmd->footer(
       "Birth data (the person of --person: 1 first, 2 second, 3 transit event):\n"
+      "  --from-db NAME takes the person (and the rectification) from the birth database\n"
+      "  first; the other options below then change the fields they name.\n"
       "  --name, --sex male|female, --date YYYY-MM-DD (or --year/--month/--day),\n"
       "  --time \"3:15 PM\" or 15:15, --place \"COUNTRY;STATE;LOCATION\" from the location\n"
       "  database, or --country/--state/--location with --lat 40N43 --lon 73W59\n"
@@ -499,6 +527,8 @@ RegisterCommand reg([](CLI::App& app) {
     const char* help;
   };
   static const Opt kOpts[] = {
+      {"--from-db", &SetArgs::from_db,
+       "Take the person of that name from the birth database (other options then change it)"},
       {"--name", &SetArgs::name, "Name (50 characters)"},
       {"--sex", &SetArgs::sex, "male or female"},
       {"--date", &SetArgs::date, "Local date YYYY-MM-DD"},

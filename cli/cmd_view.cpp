@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "app/files/file_list_entry.h"
 #include "app/files/report_expansion.h"
 #include "app/files/report_text.h"
 #include "app/files/text_render.h"
-#include "app/files/file_list_entry.h"
 #include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #include "platform/directories.h"

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/chart/chart_json.h"
+#include "app/files/file_list_entry.h"
 #include "app/graphics/chart_data_adapter.h"
 #include "app/graphics/graphic_file.h"
 #include "app/graphics/graphics_view.h"
 #include "app/graphics/sample_charts.h"
-#include "app/files/file_list_entry.h"
 #include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #include "platform/paths.h"

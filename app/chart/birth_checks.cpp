@@ -1,7 +1,11 @@
 // The birth-date check.
 #include "app/chart/birth_checks.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/velmengn.h"
 #include "platform/ini_file.h"
@@ -49,9 +53,62 @@ bool in_war_time_window(const DATES& date) {
   }
 }
 
+// The short-date pattern of the user's locale (LC_TIME), in the pattern letters above; the
+// C and POSIX locales, and a locale whose format has other fields, give the program's own
+// "M/d/yy".
+std::string locale_date_pattern() {
+  const std::string fallback = "M/d/yy";
+  locale_t loc = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return fallback;
+  const char* name = ::getenv("LC_ALL");
+  if (!name || !*name) name = ::getenv("LC_TIME");
+  if (!name || !*name) name = ::getenv("LANG");
+  const std::string locale_name = name ? name : "";
+  const std::string format = ::nl_langinfo_l(D_FMT, loc);
+  ::freelocale(loc);
+  if (locale_name.empty() || locale_name == "C" || locale_name == "POSIX" ||
+      locale_name.rfind("C.", 0) == 0)
+    return fallback;
+  std::string pattern;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      pattern += format[i];
+      continue;
+    }
+    if (++i == format.size()) return fallback;
+    switch (format[i]) {
+      case 'm':
+        pattern += "MM";
+        break;
+      case 'd':
+        pattern += "dd";
+        break;
+      case 'e':
+        pattern += "d";
+        break;
+      case 'y':
+        pattern += "yy";
+        break;
+      case 'Y':
+        pattern += "yyyy";
+        break;
+      case 'D':
+        pattern += "MM/dd/yy";
+        break;
+      case 'F':
+        pattern += "yyyy-MM-dd";
+        break;
+      default:
+        return fallback;
+    }
+  }
+  return pattern.empty() ? fallback : pattern;
+}
+
 std::string short_date_pattern() {
   const platform::IniFile ini(platform::settings_file_path());
-  std::string pattern = ini.get_string("intl", "sShortDate", "M/d/yy");
+  std::string pattern = ini.get_string("intl", "sShortDate", "");
+  if (pattern.empty()) pattern = locale_date_pattern();
   if (pattern.size() > kPatternRoom - 1) pattern.resize(kPatternRoom - 1);
   return pattern;
 }

@@ -23,7 +23,9 @@ bool is_usa_or_canada(std::string_view country);
 // 1918, 1919, 1943 and 1944 whole; 1942 from February 9; 1945 up to September 30.
 bool in_war_time_window(const DATES& date);
 
-// Key "sShortDate" of section "intl" of the settings (default "M/d/yy"), at most 12 characters.
+// Key "sShortDate" of section "intl" of the settings; without it the short date of the user's
+// locale ("dd/MM/yyyy" for en_GB), and "M/d/yy" in the C locale; at most 12 characters. Reports,
+// wheels, messages and the command line write dates in this one pattern.
 std::string short_date_pattern();
 // A date in the pattern: "M" month, "MM" two-digit month, "d" day, "dd" two-digit day, any run
 // of "y" the year with four digits; every other character is copied.

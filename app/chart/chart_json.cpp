@@ -357,6 +357,15 @@ bool read_chart_request(const Value& in, const ChartDefaults& defaults, ChartReq
   }
 }
 
+// ".0000" .. ".9833": the decimal places of 0' .. 59', rounded to four.
+constexpr char kMinuteFractions[60][6] = {
+    ".0000", ".0167", ".0333", ".0500", ".0667", ".0833", ".1000", ".1167", ".1333", ".1500",
+    ".1667", ".1833", ".2000", ".2167", ".2333", ".2500", ".2667", ".2833", ".3000", ".3167",
+    ".3333", ".3500", ".3667", ".3833", ".4000", ".4167", ".4333", ".4500", ".4667", ".4833",
+    ".5000", ".5167", ".5333", ".5500", ".5667", ".5833", ".6000", ".6167", ".6333", ".6500",
+    ".6667", ".6833", ".7000", ".7167", ".7333", ".7500", ".7667", ".7833", ".8000", ".8167",
+    ".8333", ".8500", ".8667", ".8833", ".9000", ".9167", ".9333", ".9500", ".9667", ".9833"};
+
 // Writes one result line directly: the result is all small integers and a few texts, and
 // building it as a JSON tree first would cost more than computing the chart. The layout is
 // fixed, so the keys and punctuation go out as literal pieces between the numbers, into one
@@ -412,16 +421,10 @@ class LineWriter {
     return *this;
   }
   // Arc minutes as decimal degrees with four places (12.5000 for 750'); exact to the minute.
-  LineWriter& degrees(int minutes) {
-    fit(16);
+  [[gnu::always_inline]] LineWriter& degrees(int minutes) {
     num(minutes / 60);
-    const int frac = ((minutes % 60) * 10000 + 30) / 60;  // at most 9833: never carries
-    char* p = out_.data() + used_;
-    p[0] = '.';
-    p[1] = static_cast<char>('0' + frac / 1000);
-    p[2] = static_cast<char>('0' + frac / 100 % 10);
-    p[3] = static_cast<char>('0' + frac / 10 % 10);
-    p[4] = static_cast<char>('0' + frac % 10);
+    fit(5);
+    std::memcpy(out_.data() + used_, kMinuteFractions[minutes % 60], 5);
     used_ += 5;
     return *this;
   }
@@ -445,8 +448,11 @@ class LineWriter {
     }
     return lit("]");
   }
+  // The line, with room for the caller's line end (a second copy of a long line costs).
   std::string take() {
-    std::string line(out_.data(), used_);
+    std::string line;
+    line.reserve(used_ + 1);
+    line.assign(out_.data(), used_);
     used_ = 0;
     return line;
   }
@@ -464,41 +470,47 @@ class LineWriter {
   std::size_t used_ = 0;
 };
 
-// The names of one of the core's tables, quoted once: every line repeats them many times.
+// Pieces of a line that hold a name of one of the core's tables, with the keys around it, made
+// once: every line repeats them many times, and one copy costs less than four writes.
 template <int N>
-class QuotedNames {
+class NamePieces {
  public:
-  explicit QuotedNames(const char* (*name_of)(int)) : name_of_(name_of) {
-    for (int i = 0; i < N; ++i) quoted_[static_cast<std::size_t>(i)] = quote(name_of(i));
+  NamePieces(const char* (*name_of)(int), const char* before, const char* after)
+      : name_of_(name_of), before_(before), after_(after) {
+    for (int i = 0; i < N; ++i) pieces_[static_cast<std::size_t>(i)] = piece(i);
   }
   void write(LineWriter& w, int i) const {
     if (i >= 0 && i < N)
-      w.raw(quoted_[static_cast<std::size_t>(i)]);
+      w.raw(pieces_[static_cast<std::size_t>(i)]);
     else
-      w.name(name_of_(i));
+      w.raw(piece(i));
   }
 
  private:
-  static std::string quote(const char* s) { return std::string("\"") + s + "\""; }
+  std::string piece(int i) const {
+    return std::string(before_) + "\"" + name_of_(i) + "\"" + after_;
+  }
   const char* (*name_of_)(int);
-  std::array<std::string, N> quoted_;
+  const char* before_;
+  const char* after_;
+  std::array<std::string, N> pieces_;
 };
 
-const QuotedNames<kBodyCount>& body_names() {
-  static const QuotedNames<kBodyCount> names(body_name);
-  return names;
+const NamePieces<kBodyCount>& body_pieces() {  // {"name":"Sun","longitude":
+  static const NamePieces<kBodyCount> pieces(body_name, "{\"name\":", ",\"longitude\":");
+  return pieces;
 }
-const QuotedNames<12>& sign_names() {
-  static const QuotedNames<12> names(sign_name);
-  return names;
+const NamePieces<12>& sign_pieces() {  // ,"sign_name":"Aries","degree_in_sign":
+  static const NamePieces<12> pieces(sign_name, ",\"sign_name\":", ",\"degree_in_sign\":");
+  return pieces;
 }
-const QuotedNames<14>& aspect_names() {
-  static const QuotedNames<14> names(aspect_name);
-  return names;
+const NamePieces<14>& aspect_pieces() {  // ,"name":"Trine","other_name":
+  static const NamePieces<14> pieces(aspect_name, ",\"name\":", ",\"other_name\":");
+  return pieces;
 }
-const QuotedNames<30>& point_names() {
-  static const QuotedNames<30> names(point_name);
-  return names;
+const NamePieces<30>& point_pieces() {  // "Saturn"}
+  static const NamePieces<30> pieces(point_name, "", "}");
+  return pieces;
 }
 
 void write_date(LineWriter& w, const DATES& d) {
@@ -514,28 +526,25 @@ void write_time(LineWriter& w, const TIM& t) {
 void write_body(LineWriter& w, const ChartBodies& bodies, int i) {
   const AS_INF& b = bodies[i];
   const int circle = to_circle(b.longitude);
-  w.lit("{\"name\":");
-  body_names().write(w, i);
-  w.lit(",\"longitude\":").num(b.longitude).lit(",\"longitude_degrees\":").degrees(circle);
-  w.lit(",\"sign\":").num(b.sign).lit(",\"sign_name\":");
-  sign_names().write(w, b.sign);
-  w.lit(",\"degree_in_sign\":").degrees(circle % 1800);
+  body_pieces().write(w, i);
+  w.num(b.longitude).lit(",\"longitude_degrees\":").degrees(circle);
+  w.lit(",\"sign\":").num(b.sign);
+  sign_pieces().write(w, b.sign);
+  w.degrees(circle % 1800);
   w.lit(",\"border_sign\":").num(b.border_sign).lit(",\"degree\":").num(b.degree);
   w.lit(",\"minute\":").num(b.minute).lit(",\"house\":").num(b.house);
   w.lit(",\"near_cusp\":").num(b.near_cusp).lit(",\"intercepted\":").num(b.intercepted);
   w.lit(",\"retrograde\":").num(b.retrograde).lit(",\"misc_flags\":").num(b.misc_flags);
   w.lit(",\"aspect_count\":").num(b.aspect_count).lit(",\"aspects\":[");
   bool first = true;
-  const auto& aspects = aspect_names();
-  const auto& points = point_names();
+  const auto& aspects = aspect_pieces();
+  const auto& points = point_pieces();
   for (const ASPECT_ENTRY& e : bodies.aspects(i)) {
     if (!first) w.lit(",");
     w.lit("{\"aspect\":").num(e.aspect).lit(",\"other\":").num(e.other);
-    w.lit(",\"orb\":").num(e.orb).lit(",\"name\":");
+    w.lit(",\"orb\":").num(e.orb);
     aspects.write(w, e.aspect);
-    w.lit(",\"other_name\":");
     points.write(w, e.other);
-    w.lit("}");
     first = false;
   }
   w.lit("]}");
@@ -650,10 +659,9 @@ void write_messages(LineWriter& w, const std::vector<std::string>& messages) {
 void write_cusp(LineWriter& w, int house, int longitude) {
   const int circle = to_circle(longitude);
   w.lit("{\"house\":").num(house).lit(",\"longitude\":").num(longitude);
-  w.lit(",\"longitude_degrees\":").degrees(circle);
-  w.lit(",\"sign\":").num(circle / 1800).lit(",\"sign_name\":");
-  sign_names().write(w, circle / 1800);
-  w.lit(",\"degree_in_sign\":").degrees(circle % 1800).lit("}");
+  w.lit(",\"longitude_degrees\":").degrees(circle).lit(",\"sign\":").num(circle / 1800);
+  sign_pieces().write(w, circle / 1800);
+  w.degrees(circle % 1800).lit("}");
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ int CHART_JOB::name_files(const std::string& default_name, const std::string& de
   const bool with_graphic =
       (options_.output & kOutputGraphic) != 0 && chart_type_has_graphics(chart_type_);
   std::vector<int> slots;
-  const std::string comments =
-      default_comments.empty() ? std::string(files::chart_type_name(chart_type_)) : default_comments;
+  const std::string comments = default_comments.empty()
+                                   ? std::string(files::chart_type_name(chart_type_))
+                                   : default_comments;
   if (list->name_new_chart_files(*context_.dialogs, chart_type_, with_graphic, default_name,
                                  comments, &slots) != 0)
     return 0;

@@ -12,12 +12,18 @@ namespace {
 // what tells their files apart in the chart file list.
 const char* level_comments(int kind) {
   switch (kind) {
-    case kDefaultChart: return "Natal: Default Chart";
-    case kSignsOnly: return "Natal: Birth Signs Only";
-    case kSignsHouses: return "Natal: Birth Signs & Houses";
-    case kSignsHousesAspects: return "Natal: Birth Signs, Houses, & Aspects";
-    case kCompleteChart: return "Natal: Complete Chart";
-    default: return "";
+    case kDefaultChart:
+      return "Natal: Default Chart";
+    case kSignsOnly:
+      return "Natal: Birth Signs Only";
+    case kSignsHouses:
+      return "Natal: Birth Signs & Houses";
+    case kSignsHousesAspects:
+      return "Natal: Birth Signs, Houses, & Aspects";
+    case kCompleteChart:
+      return "Natal: Complete Chart";
+    default:
+      return "";
   }
 }
 

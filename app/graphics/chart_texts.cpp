@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/chart/birth_checks.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -11,7 +12,7 @@ namespace velmo::graphics {
 IntlFormats read_intl_formats() {
   platform::IniFile ini(platform::settings_file_path());
   IntlFormats f;
-  f.short_date = ini.get_string("intl", "sShortDate", f.short_date);
+  f.short_date = chart::short_date_pattern();  // the settings' or the locale's, as reports
   f.time_separator = ini.get_string("intl", "sTime", f.time_separator);
   f.clock_24 = static_cast<int>(ini.get_int("intl", "iTime", f.clock_24));
   f.leading_zero = static_cast<int>(ini.get_int("intl", "iTLZero", f.leading_zero));

@@ -1,7 +1,7 @@
 // Display texts a graphic chart file carries: dates in the short date format, clock times in the
 // time format, and the coordinate texts of a natal chart.
 //
-// The formats come from section "intl" of the settings file ("sShortDate", default "M/d/yy";
+// The formats come from section "intl" of the settings file ("sShortDate", else the locale;
 // "sTime", "iTime", "iTLZero", "s1159", "s2359"). These are the graphics side's only copies of
 // those rules; the report writer formats the same way.
 #pragma once

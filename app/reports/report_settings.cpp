@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/chart/birth_checks.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -11,7 +12,7 @@ namespace velmo::reports {
 IntlFormats read_intl_formats() {
   platform::IniFile ini(platform::settings_file_path());
   IntlFormats f;
-  f.short_date = ini.get_string("intl", "sShortDate", f.short_date);
+  f.short_date = chart::short_date_pattern();  // the settings' or the locale's
   f.time_separator = ini.get_string("intl", "sTime", f.time_separator);
   f.twenty_four_hour = ini.get_int("intl", "iTime", 0) != 0;
   f.leading_zero = ini.get_int("intl", "iTLZero", 0) != 0;

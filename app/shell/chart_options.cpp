@@ -71,4 +71,29 @@ ChartOptions& chart_options() {
   return options;
 }
 
+ChartOptionRecord confirm_chart_options(const ChartOptionRecord& shown,
+                                        const ChartOptionChange& change) {
+  ChartOptionRecord r = shown;
+  std::uint16_t flags = static_cast<std::uint16_t>(shown.flags & kDialogOptionBits);
+  flags = static_cast<std::uint16_t>((flags | (change.set & kDialogOptionBits)) & ~change.clear);
+  r.flags = flags;
+  if (change.house_system) r.house_system = static_cast<std::int16_t>(*change.house_system);
+  return r;
+}
+
+std::optional<int> chart_kind_of(std::string_view name) {
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) !=
+          std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  };
+  if (same(name, "natal")) return kOptBirth;
+  for (int k = 0; k < kChartKindRecords; ++k)
+    if (same(name, chart_options_section(k))) return k;
+  return std::nullopt;
+}
+
 }  // namespace velmo::shell

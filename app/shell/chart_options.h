@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace velmo::platform {
 class IniFile;
@@ -45,6 +47,24 @@ void read_chart_options(const platform::IniFile& settings, ChartOptions& options
 void parse_chart_setup(const char* text, ChartOptionRecord& record);
 // Writes every record; false when the file could not be written.
 bool write_chart_options(platform::IniFile& settings, const ChartOptions& options);
+
+// The option bits the OPTIONS dialog shows: sidereal (0), houses (5), aspects (6), extended
+// aspects (7), summary (8), misc. information (9), print text (10), Vertex and East Point (11),
+// extended misc. information (13). Confirming the dialog keeps only these.
+inline constexpr std::uint16_t kDialogOptionBits = 0x2FE1;
+
+// One change of the OPTIONS dialog's controls; what is not given keeps the shown value.
+struct ChartOptionChange {
+  std::uint16_t set = 0, clear = 0;  // bits switched on and off
+  std::optional<int> house_system;   // 0..6
+};
+// The record after confirming the dialog with `change`: the flags word rebuilt from the shown
+// bits (every other bit dropped), the house system stored; the other two values kept.
+ChartOptionRecord confirm_chart_options(const ChartOptionRecord& shown,
+                                        const ChartOptionChange& change);
+
+// The kind of a section name ("Birth", "compat", ... without regard to case), or of "natal".
+std::optional<int> chart_kind_of(std::string_view name);
 
 // The process-wide records; all zero until read.
 ChartOptions& chart_options();

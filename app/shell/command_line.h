@@ -25,6 +25,20 @@ struct CommandLine {
   std::string file;
 };
 
+// The switches as a person reads them in the manual: "-vt FILE" and what it does.
+struct CommandSwitch {
+  const char* form;
+  const char* description;
+};
+inline constexpr CommandSwitch kCommandSwitches[] = {
+    {"-vt FILE", "open the report file (.OUT) in a text viewer window"},
+    {"-vg FILE", "open the graphic chart file (.GRA) in a graphics viewer window"},
+    {"-pt FILE", "print the report file, found by its name in the chart file list"},
+    {"-pg FILE", "print the graphic chart file"},
+    {"-ct FILE", "convert the report file, found by its name in the chart file list"},
+    {"FILE", "a file alone opens in the viewer of its kind, as a file manager passes it"},
+};
+
 // Parses the command line; an unknown switch shows "Illegal Command Line Argument %s" titled
 // "ERROR" and gives kIllegal.
 CommandLine parse_command_line(std::string_view text);

@@ -1,6 +1,8 @@
 // Offsets of the time-zone database as the birth record's zone fields, and their texts.
 #include "app/timezone/zone_fields.h"
 
+#include "app/chart/birth_checks.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +15,6 @@ namespace {
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
-
-constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
-                                     "May",       "June",     "July",     "August",
-                                     "September", "October",  "November", "December"};
 
 // Hours each special code puts the clock ahead of standard time.
 constexpr int kCodeAheadHours[7] = {0, 1, 1, 2, 1, -1, 0};
@@ -195,8 +193,8 @@ std::optional<int> parse_utc_offset(std::string_view text, std::string& error) {
 }
 
 std::string date_text(const DATES& date) {
-  const char* month = date.month >= 1 && date.month <= 12 ? kMonths[date.month - 1] : "?";
-  return std::to_string(date.day) + " " + month + " " + std::to_string(date.year);
+  // The one short-date pattern of reports and wheels, so that a message names a date as they do.
+  return chart::format_pattern_date(chart::short_date_pattern(), date);
 }
 
 std::string clock_text(int hour, int minute, int second) {

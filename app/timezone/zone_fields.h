@@ -69,7 +69,7 @@ std::string west_offset_text(int zone_hours, int zone_minutes);
 // message when it is not an offset or lies beyond 14 hours either way.
 std::optional<int> parse_utc_offset(std::string_view text, std::string& error);
 
-// "13 July 1985".
+// "7/13/1985": the date in the short-date pattern of the settings or the locale.
 std::string date_text(const DATES& date);
 // "14:20", or "14:20:30" when there are seconds.
 std::string clock_text(int hour, int minute, int second);

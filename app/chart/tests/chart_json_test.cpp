@@ -254,8 +254,8 @@ TEST_F(ChartJson, ReadableFieldsAgreeWithTheIntegerFields) {
       EXPECT_EQ(b["name"], body_name(i));
       EXPECT_EQ(b["sign_name"], sign_name(b["sign"].get<int>())) << b;
       EXPECT_NEAR(b["longitude_degrees"].get<double>(), lon / 60.0, 0.00005) << b;
-      EXPECT_NEAR(b["degree_in_sign"].get<double>(), b["degree"].get<int>() + b["minute"].get<int>() / 60.0,
-                  0.00005)
+      EXPECT_NEAR(b["degree_in_sign"].get<double>(),
+                  b["degree"].get<int>() + b["minute"].get<int>() / 60.0, 0.00005)
           << b;
       for (const json& a : b["aspects"]) {
         EXPECT_EQ(a["name"], aspect_name(a["aspect"].get<int>()));

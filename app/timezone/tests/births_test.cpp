@@ -291,7 +291,7 @@ TEST_F(BadPlaces, AUsersPlaceWithoutAZoneNeedsTheZoneByHand) {
       "chart --place 'Atlantis;North;Poseidonia' --date 1990-01-01 --time 12:00 --utc-offset "
       "-01:00");
   EXPECT_EQ(manual.status, 0) << manual.err;
-  EXPECT_NE(manual.out.find("Greenwich 1990-01-01 13:00"), std::string::npos) << manual.out;
+  EXPECT_NE(manual.out.find("Greenwich 1/1/1990 13:00"), std::string::npos) << manual.out;
   EXPECT_NE(manual.out.find("UTC-01:00, entered (--utc-offset -01:00)"), std::string::npos);
   // The session keeps the place's own fields and says why.
   const Outcome session = velmo(
@@ -311,7 +311,7 @@ TEST_F(BadPlaces, AUsersPlaceWithoutAZoneNeedsTheZoneByHand) {
   EXPECT_NE(zoned.out.find("Atlantic/Azores, +00, UTC+00:00, from the time-zone database"),
             std::string::npos)
       << zoned.out;
-  EXPECT_NE(zoned.out.find("Greenwich 1990-07-01 12:00"), std::string::npos);
+  EXPECT_NE(zoned.out.find("Greenwich 7/1/1990 12:00"), std::string::npos);
   const Outcome got = velmo("db --json location get Atlantis North Poseidonia");
   ASSERT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(nlohmann::json::parse(got.out)["tz_name"], "Atlantic/Azores");
@@ -336,7 +336,7 @@ TEST_F(BadPlaces, AnEnteredZoneStandsAndTheDatabaseIsNoted) {
   const Outcome r =
       velmo("chart --place 'France;;Lyon' --date 1985-07-13 --time 14:20 --utc-offset +01:00");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Greenwich 1985-07-13 13:20"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Greenwich 7/13/1985 13:20"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Note: the time-zone database gives Europe/Paris, CEST, UTC+02:00"),
             std::string::npos)
       << r.out;
@@ -345,8 +345,8 @@ TEST_F(BadPlaces, AnEnteredZoneStandsAndTheDatabaseIsNoted) {
       "session set --place 'France;;Lyon' --date 1985-07-13 --time 14:20 --zone 'Western "
       "European' --special 'Standard Time'");
   EXPECT_EQ(s.status, 0) << s.err;
-  EXPECT_NE(s.err.find("The time-zone database gives UTC+02:00 (summer time) for Lyon on 13 "
-                       "July 1985; the entered zone gives UTC+01:00"),
+  EXPECT_NE(s.err.find("The time-zone database gives UTC+02:00 (summer time) for Lyon on "
+                       "7/13/1985; the entered zone gives UTC+01:00"),
             std::string::npos)
       << s.err;
 }

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Europe/Paris", day(1500, 1, 1), clock(12, 0),
                               ProposalError::kOutOfRange, "years 1585 to 2100"},
                       BadCase{"Europe/Paris", day(2101, 1, 1), clock(12, 0),
-                              ProposalError::kOutOfRange, "not for 1 January 2101"},
+                              ProposalError::kOutOfRange, "not for 1/1/2101"},
                       BadCase{"Europe/Paris", day(1990, 2, 30), clock(12, 0),
                               ProposalError::kBadDate, "1990-02-30 12:00:00 do not exist"},
                       BadCase{"Europe/Paris", day(1990, 2, 3), clock(12, 61),
@@ -338,7 +338,7 @@ TEST(BirthCheck, WarnsForAnyCountryWhenTheEnteredZoneDisagrees) {
   // Summer time in Lyon entered as standard time.
   auto lyon = birth("France", "Lyon", day(1985, 7, 13), clock(14, 20), 8, 0, -1, 0);
   EXPECT_EQ(zone_fields_warning(lyon, zones),
-            "The time-zone database gives UTC+02:00 (summer time) for Lyon on 13 July 1985; the "
+            "The time-zone database gives UTC+02:00 (summer time) for Lyon on 7/13/1985; the "
             "entered zone gives UTC+01:00");
   sink.clear();
   EXPECT_EQ(check_birth_entry(lyon, zones), 0);
@@ -360,8 +360,8 @@ TEST(BirthCheck, WarnsForAnyCountryWhenTheEnteredZoneDisagrees) {
   EXPECT_EQ(check_birth_entry(summer, zones), 0);
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].text,
-            "The time-zone database gives UTC-07:00 (standard time) for Phoenix on 1 July "
-            "1990; the entered zone gives UTC-06:00");
+            "The time-zone database gives UTC-07:00 (standard time) for Phoenix on 7/1/1990"
+            "; the entered zone gives UTC-06:00");
   // War time entered right in the window: the rules are content, the database agrees.
   auto war = birth("USA", "Phoenix", day(1943, 7, 1), clock(12, 0), 4, 1, 6, 0);
   sink.clear();
@@ -373,7 +373,7 @@ TEST(BirthCheck, WarnsForAnyCountryWhenTheEnteredZoneDisagrees) {
   paris.zone_hours = 0;
   EXPECT_EQ(zone_fields_warning(paris, zones),
             "The time-zone database gives UTC+02:00 (summer time) or UTC+01:00 (standard time) "
-            "for Paris on 27 October 2024 at 02:30; the entered zone gives UTC+00:00");
+            "for Paris on 10/27/2024 at 02:30; the entered zone gives UTC+00:00");
   // An invalid date is still refused first.
   sink.clear();
   EXPECT_EQ(
