@@ -11,6 +11,8 @@
 #include "app/convert/conversion_styles.h"
 #include "app/convert/format_list.h"
 #include "app/files/report_text.h"
+#include "app/files/file_list_entry.h"
+#include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #ifdef VELMO_HAVE_PRINT
 #include "app/print/ui/pdf_conversion.h"
@@ -93,13 +95,14 @@ void run(const ConvertArgs& a) {
     }
   }
   for (const auto& f : a.files) {
-    std::string path = f;
-    // A bare file name of the chart file list is found in the chart folder.
-    if (!platform::file_exists(path) && platform::is_plain_file_name(path)) {
-      const std::string in_charts = platform::join_path(platform::directories().temp, path);
-      if (platform::file_exists(in_charts)) path = in_charts;
+    std::string error;
+    const auto path = resolve_chart_file(f, files::kKindReports, error);
+    if (!path) {
+      std::fprintf(stderr, "velmo convert: %s\n", error.c_str());
+      exit_status() = 1;
+      return;
     }
-    run.inputs.push_back(path);
+    run.inputs.push_back(*path);
   }
   run.output = a.out;
   run.ansi_text = files::ansi_text_setting();

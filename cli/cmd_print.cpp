@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/files/file_list_entry.h"
+#include "cli/chart_file_arg.h"
 #include "cli/command.h"
 #include "platform/directories.h"
 #include "platform/paths.h"
@@ -41,13 +43,6 @@ int fail(const std::string& message) {
 }
 
 #ifdef VELMO_HAVE_PRINT
-// A bare file name of the chart file list is found in the chart folder.
-std::string resolve(const std::string& file) {
-  if (platform::file_exists(file) || !platform::is_plain_file_name(file)) return file;
-  const std::string in_charts = platform::join_path(platform::directories().temp, file);
-  return platform::file_exists(in_charts) ? in_charts : file;
-}
-
 void run(const PrintArgs& a) {
   if (a.list_printers) {
     for (const auto& q : print::ui::cups_queues())
@@ -69,7 +64,16 @@ void run(const PrintArgs& a) {
     return;
   }
   print::ui::PrintRequest request;
-  for (const auto& f : a.files) request.files.push_back(resolve(f));
+  for (const auto& f : a.files) {
+    std::string error;
+    const auto path = resolve_chart_file(f, files::kKindAll, error);
+    if (!path) {
+      std::fprintf(stderr, "velmo print: %s\n", error.c_str());
+      exit_status() = 1;
+      return;
+    }
+    request.files.push_back(*path);
+  }
   request.printer = a.printer;
   request.pdf_path = a.pdf;
   print::PRINT_OPTIONS options = print::read_print_options();

@@ -58,25 +58,25 @@ int main(int argc, char** argv) {
   // Hidden: the man page and the shell completions are generated from this same parser.
   std::string generate;
   app.add_option("--generate", generate, "man, bash or zsh")->group("");
+  int status = 0;
   try {
     app.parse(argc, argv);
+    if (!generate.empty()) return velmo::cli::generate_document(app, generate);
+    if (app.get_subcommands().empty())
+      std::fputs(app.help().c_str(), stdout);
+    else
+      status = velmo::cli::exit_status();
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    status = app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    status = app.exit(e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    status = app.exit(e);
   } catch (const CLI::ParseError& e) {
     // One line in plain words; the usage is a --help away.
     std::fprintf(stderr, "velmo: %s (see velmo --help)\n", e.what());
     return velmo::cli::kExitUsage;
   }
-  if (!generate.empty()) return velmo::cli::generate_document(app, generate);
-  int status = 0;
-  if (app.get_subcommands().empty())
-    std::fputs(app.help().c_str(), stdout);
-  else
-    status = velmo::cli::exit_status();
   // Output that could not be written (a full disk, a closed pipe) fails the command.
   std::cout.flush();
   errno = 0;
