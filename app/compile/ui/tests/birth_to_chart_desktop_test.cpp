@@ -21,6 +21,7 @@
 
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
+#include "platform/test_support/virtual_display.h"
 
 namespace {
 
@@ -30,59 +31,14 @@ using namespace std::chrono_literals;
 const std::string kBin = VELMO_BIN_DIR;
 const std::string kShots = VELMO_SCREENSHOT_DIR;
 
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int rc = ::pclose(p);
-  if (status) *status = rc;
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-bool installed(const char* program) {
-  return !run(std::string("command -v ") + program).empty();
-}
-
-bool wait_exit(pid_t pid, std::chrono::milliseconds limit, int* status) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
 class BirthToChart : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* p : {"Xvfb", "xdotool", "import"})
-      ASSERT_TRUE(installed(p)) << p << " is missing: scripts/packages.txt lists its package";
-    const std::string runtime = velmo::testing::temp_home() + "/runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::unsetenv("QT_QPA_PLATFORM");
-    ::unsetenv("VLMTMP");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb_ = ::fork();
-    if (xvfb_ == 0) {
-      ::dup2(fds[1], 3);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = ::read(fds[0], number, sizeof number - 1);
-    ::close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    std::string display = ":" + std::string(number, static_cast<std::size_t>(got));
-    while (!display.empty() && display.back() == '\n') display.pop_back();
-    ::setenv("DISPLAY", display.c_str(), 1);
+      ASSERT_TRUE(velmo::testing::program_installed(p))
+          << p << " is missing: scripts/packages.txt lists its package";
+    std::string problem;
+    ASSERT_TRUE(display_.start(problem)) << problem;
     fs::create_directories(kShots);
     home_ = velmo::testing::temp_home();
     env_ = "HOME='" + home_ + "' XDG_CONFIG_HOME='" + home_ + "/config' XDG_DATA_HOME='" + home_ +
@@ -94,10 +50,7 @@ class BirthToChart : public ::testing::Test {
       ::kill(velmow_, SIGKILL);
       ::waitpid(velmow_, nullptr, 0);
     }
-    if (xvfb_ > 0) {
-      ::kill(xvfb_, SIGTERM);
-      ::waitpid(xvfb_, nullptr, 0);
-    }
+    display_.stop();
   }
 
   std::string start_velmow() {
@@ -115,41 +68,41 @@ class BirthToChart : public ::testing::Test {
   }
 
   std::string find_window(const std::string& pattern, int seconds = 10) {
-    return run("timeout " + std::to_string(seconds) +
-               " xdotool search --all --sync --onlyvisible --pid " + std::to_string(velmow_) +
-               " --name '" + pattern + "' 2>/dev/null | head -n 1");
+    return velmo::testing::run_command(
+        "timeout " + std::to_string(seconds) + " xdotool search --all --sync --onlyvisible --pid " +
+        std::to_string(velmow_) + " --name '" + pattern + "' 2>/dev/null | head -n 1");
   }
 
   void keys(const std::string& window, const std::string& keys) {
-    run("xdotool windowfocus --sync " + window + " && sleep 0.2 && xdotool key --delay 100 " +
-        keys);
+    velmo::testing::run_command("xdotool windowfocus --sync " + window +
+                                " && sleep 0.2 && xdotool key --delay 100 " + keys);
     std::this_thread::sleep_for(300ms);
   }
   // Keys to the window that has the focus, without focusing again (which would close a popup).
   void more_keys(const std::string& keys) {
-    run("xdotool key --delay 150 " + keys);
+    velmo::testing::run_command("xdotool key --delay 150 " + keys);
     std::this_thread::sleep_for(300ms);
   }
   void type_here(const std::string& text) {
-    run("xdotool type --delay 60 '" + text + "'");
+    velmo::testing::run_command("xdotool type --delay 60 '" + text + "'");
     std::this_thread::sleep_for(300ms);
   }
   // Types text into the focused widget of a window.
   void type(const std::string& window, const std::string& text) {
-    run("xdotool windowfocus --sync " + window + " && sleep 0.1 && xdotool type --delay 60 '" +
-        text + "'");
+    velmo::testing::run_command("xdotool windowfocus --sync " + window +
+                                " && sleep 0.1 && xdotool type --delay 60 '" + text + "'");
     std::this_thread::sleep_for(300ms);
   }
 
   void screenshot(const std::string& name) {
-    run("import -window root " + kShots + "/" + name + " 2>/dev/null");
+    velmo::testing::run_command("import -window root " + kShots + "/" + name + " 2>/dev/null");
   }
 
   std::string velmo(const std::string& args, int* status = nullptr) {
-    return run(env_ + kBin + "/velmo " + args + " 2>&1", status);
+    return velmo::testing::run_command(env_ + kBin + "/velmo " + args + " 2>&1", status);
   }
 
-  pid_t xvfb_ = -1;
+  velmo::testing::VirtualDisplay display_;
   pid_t velmow_ = -1;
   std::string home_;
   std::string env_;
@@ -256,7 +209,7 @@ TEST_F(BirthToChart, APersonTypedIntoBirthInformationIsStoredAndCompiledFromTheC
   ASSERT_FALSE(quit.empty()) << "no quit question";
   keys(quit, "Return");
   int status = 0;
-  ASSERT_TRUE(wait_exit(velmow_, 15s, &status)) << "velmow did not end";
+  ASSERT_TRUE(velmo::testing::wait_for_exit(velmow_, 15s, &status)) << "velmow did not end";
   velmow_ = -1;
 
   const std::string user = home_ + "/data/velmo";

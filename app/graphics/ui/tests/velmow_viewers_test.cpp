@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/test_support/test_environment.h"
+#include "platform/test_support/virtual_display.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
@@ -32,22 +33,6 @@ using namespace std::chrono_literals;
 
 const std::string kBin = VELMO_BIN_DIR;
 const std::string kShots = VELMO_SCREENSHOT_DIR;
-
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int rc = ::pclose(p);
-  if (status) *status = rc;
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-bool installed(const char* program) {
-  return !run(std::string("command -v ") + program).empty();
-}
 
 // Pixels of `image` inside `area` that differ from the area's most common colour.
 int ink_pixels(const QImage& image, const QRect& area) {
@@ -64,37 +49,19 @@ class VelmowViewers : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* p : {"Xvfb", "xdotool", "import"})
-      ASSERT_TRUE(installed(p)) << p << " is missing: scripts/packages.txt lists its package";
-    const std::string runtime = velmo::testing::temp_home() + "/runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::unsetenv("QT_QPA_PLATFORM");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb_ = ::fork();
-    if (xvfb_ == 0) {
-      ::dup2(fds[1], 3);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = ::read(fds[0], number, sizeof number - 1);
-    ::close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    std::string display = ":" + std::string(number, static_cast<std::size_t>(got));
-    while (!display.empty() && display.back() == '\n') display.pop_back();
-    ::setenv("DISPLAY", display.c_str(), 1);
+      ASSERT_TRUE(velmo::testing::program_installed(p))
+          << p << " is missing: scripts/packages.txt lists its package";
+    std::string problem;
+    ASSERT_TRUE(display_.start(problem)) << problem;
     fs::create_directories(kShots);
     int status = 0;
-    run(kBin +
+    velmo::testing::run_command(
+        kBin +
             "/velmo compile complete --sample --name 'Marian Holloway' --comments 'Sample chart' "
             "2>&1",
         &status);
     ASSERT_EQ(status, 0);
-    run(kBin + "/velmo compile compat --sample 2>&1", &status);
+    velmo::testing::run_command(kBin + "/velmo compile compat --sample 2>&1", &status);
     ASSERT_EQ(status, 0);
   }
 
@@ -103,10 +70,7 @@ class VelmowViewers : public ::testing::Test {
       ::kill(p, SIGKILL);
       ::waitpid(p, nullptr, 0);
     }
-    if (xvfb_ > 0) {
-      ::kill(xvfb_, SIGTERM);
-      ::waitpid(xvfb_, nullptr, 0);
-    }
+    display_.stop();
   }
 
   // Starts velmow with a switch and a file; the screenshot once its frame shows.
@@ -120,20 +84,20 @@ class VelmowViewers : public ::testing::Test {
       ::_exit(127);
     }
     velmows_.push_back(pid);
-    const std::string window =
-        run("timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
-            " --name '^VELMO' 2>/dev/null | head -n 1");
+    const std::string window = velmo::testing::run_command(
+        "timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
+        " --name '^VELMO' 2>/dev/null | head -n 1");
     EXPECT_FALSE(window.empty()) << "no frame for " << option;
     std::this_thread::sleep_for(1500ms);
     const std::string path = kShots + "/" + name;
-    run("import -window root " + path + " 2>/dev/null");
+    velmo::testing::run_command("import -window root " + path + " 2>/dev/null");
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     velmows_.pop_back();
     return QImage(QString::fromStdString(path));
   }
 
-  pid_t xvfb_ = -1;
+  velmo::testing::VirtualDisplay display_;
   std::vector<pid_t> velmows_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "platform/paths.h"
 #include "platform/test_support/test_environment.h"
+#include "platform/test_support/virtual_display.h"
 
 namespace {
 
@@ -26,23 +27,6 @@ using namespace std::chrono_literals;
 
 const std::string kBin = VELMO_BIN_DIR;
 const std::string kShots = VELMO_SCREENSHOT_DIR;
-
-// Runs a command through the shell; its standard output, trimmed.
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int rc = ::pclose(p);
-  if (status) *status = rc;
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-bool installed(const char* program) {
-  return !run(std::string("command -v ") + program).empty();
-}
 
 pid_t spawn(const std::vector<std::string>& argv, int stdout_fd = -1) {
   const pid_t pid = ::fork();
@@ -57,39 +41,14 @@ pid_t spawn(const std::vector<std::string>& argv, int stdout_fd = -1) {
   return pid;
 }
 
-bool wait_exit(pid_t pid, std::chrono::milliseconds limit, int* status) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
 class VelmowDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* p : {"Xvfb", "xdotool", "xdpyinfo", "import"})
-      ASSERT_TRUE(installed(p)) << p << " is missing: scripts/packages.txt lists its package";
-    const std::string runtime = velmo::testing::temp_home() + "/runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::unsetenv("QT_QPA_PLATFORM");
-    ::unsetenv("VLMTMP");
-    // Xvfb picks a free display and writes its number to fd 3.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                  fds[1]);
-    ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = ::read(fds[0], number, sizeof number - 1);
-    ::close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    display_ = ":" + std::string(number, static_cast<std::size_t>(got));
-    while (!display_.empty() && (display_.back() == '\n')) display_.pop_back();
-    ::setenv("DISPLAY", display_.c_str(), 1);
+      ASSERT_TRUE(velmo::testing::program_installed(p))
+          << p << " is missing: scripts/packages.txt lists its package";
+    std::string problem;
+    ASSERT_TRUE(display_.start(problem)) << problem;
     fs::create_directories(kShots);
   }
 
@@ -98,10 +57,7 @@ class VelmowDesktop : public ::testing::Test {
       ::kill(p, SIGKILL);
       ::waitpid(p, nullptr, 0);
     }
-    if (xvfb_ > 0) {
-      ::kill(xvfb_, SIGTERM);
-      ::waitpid(xvfb_, nullptr, 0);
-    }
+    display_.stop();
   }
 
   // Starts velmow with `home` as its HOME and XDG folders; returns its main window id.
@@ -120,23 +76,24 @@ class VelmowDesktop : public ::testing::Test {
     *pid_out = pid;
     const std::string search = "xdotool search --all --sync --onlyvisible --pid " +
                                std::to_string(pid) + " --name '^VELMO$' 2>/dev/null | head -n 1";
-    return run("timeout 20 " + search);
+    return velmo::testing::run_command("timeout 20 " + search);
   }
 
   // Focuses a window and types keys into it.
   void keys(const std::string& window, const std::string& keys) {
-    run("xdotool windowfocus --sync " + window + " && sleep 0.2 && xdotool key --delay 120 " +
-        keys);
+    velmo::testing::run_command("xdotool windowfocus --sync " + window +
+                                " && sleep 0.2 && xdotool key --delay 120 " + keys);
     std::this_thread::sleep_for(300ms);
   }
 
   std::string find_window(const std::string& pattern, pid_t pid) {
-    return run("timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
-               " --name '" + pattern + "' 2>/dev/null | head -n 1");
+    return velmo::testing::run_command(
+        "timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
+        " --name '" + pattern + "' 2>/dev/null | head -n 1");
   }
 
   void screenshot(const std::string& name) {
-    run("import -window root " + kShots + "/" + name + " 2>/dev/null");
+    velmo::testing::run_command("import -window root " + kShots + "/" + name + " 2>/dev/null");
   }
 
   // Exits through the File menu ("E&xit" is its last item) and answers the quit question Yes.
@@ -149,7 +106,7 @@ class VelmowDesktop : public ::testing::Test {
     screenshot("quit_question.png");
     keys(quit, "Return");
     int status = 0;
-    ASSERT_TRUE(wait_exit(pid, 15s, &status)) << "velmow did not end";
+    ASSERT_TRUE(velmo::testing::wait_for_exit(pid, 15s, &status)) << "velmow did not end";
     velmows_.erase(std::find(velmows_.begin(), velmows_.end(), pid));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
@@ -164,8 +121,7 @@ class VelmowDesktop : public ::testing::Test {
     return out;
   }
 
-  pid_t xvfb_ = -1;
-  std::string display_;
+  velmo::testing::VirtualDisplay display_;
   std::vector<pid_t> velmows_;
 };
 
@@ -173,12 +129,14 @@ TEST_F(VelmowDesktop, ListsTheSampleChartsCopiesAndPastesEntriesAndExitsThroughT
   const std::string home = velmo::testing::temp_home();
   const std::string user = home + "/data/velmo";
   int status = 0;
-  run(kBin +
+  velmo::testing::run_command(
+      kBin +
           "/velmo compile complete --sample --name 'Marian Holloway' --comments 'Sample chart' "
           "2>&1",
       &status);
   ASSERT_EQ(status, 0);
-  run(kBin + "/velmo compile signs --sample --name 'Marian Holloway' --comments 'Signs only' 2>&1",
+  velmo::testing::run_command(
+      kBin + "/velmo compile signs --sample --name 'Marian Holloway' --comments 'Signs only' 2>&1",
       &status);
   ASSERT_EQ(status, 0);
   const std::vector<std::string> before = listed_files(user + "/NVLMFIL.LST");
