@@ -256,13 +256,10 @@ std::string position(int longitude) {
   return text;
 }
 
-// The chart's built-in names are the program's identifiers; a reader gets the names as
-// astrologers write them (the reports replace the same two through their name table).
+// The names as astrologers write them (the reports replace the same two through their name
+// table).
 const char* shown(const char* name) {
-  const std::string_view n = name;
-  if (n == "Immum Coeli") return "Imum Coeli";
-  if (n == "Squared") return "Square";
-  return name;
+  return chart::reader_name(name);
 }
 
 std::string coordinate_text(const DEG_MIN& d) {

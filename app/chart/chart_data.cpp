@@ -1,6 +1,8 @@
 // The computed chart's records and the names of bodies, signs and cusps.
 #include "app/chart/chart_data.h"
 
+#include <string_view>
+
 namespace velmo::chart {
 namespace {
 
@@ -99,6 +101,13 @@ void CHART_DATA::clear() {
   intercepted = {};
   summary = {};
   second_summary = {};
+}
+
+const char* reader_name(const char* name) {
+  const std::string_view n = name ? name : "";
+  if (n == "Immum Coeli") return "Imum Coeli";
+  if (n == "Squared") return "Square";
+  return name;
 }
 
 }  // namespace velmo::chart

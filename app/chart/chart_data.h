@@ -56,6 +56,9 @@ const char* body_name(int body);
 const char* sign_name(int sign);
 // "First House Cusp" .. "Twelfth House Cusp" for point indices 18..29, else the body name.
 const char* point_name(int point);
+// A built-in name as astrologers write it, for what a person or a script reads ("Imum Coeli",
+// "Square"); the built-in names stay the identifiers of the orb and text sources.
+const char* reader_name(const char* name);
 
 // Entry 0 repeats the twelfth cusp; entries 1..12 are the cusps of houses 1..12. Entry 1 is -60
 // when houses were not computed.

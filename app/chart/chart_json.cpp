@@ -497,7 +497,7 @@ class NamePieces {
 };
 
 const NamePieces<kBodyCount>& body_pieces() {  // {"name":"Sun","longitude":
-  static const NamePieces<kBodyCount> pieces(body_name, "{\"name\":", ",\"longitude\":");
+  static const NamePieces<kBodyCount> pieces(+[](int i) { return reader_name(body_name(i)); }, "{\"name\":", ",\"longitude\":");
   return pieces;
 }
 const NamePieces<12>& sign_pieces() {  // ,"sign_name":"Aries","degree_in_sign":
@@ -505,11 +505,11 @@ const NamePieces<12>& sign_pieces() {  // ,"sign_name":"Aries","degree_in_sign":
   return pieces;
 }
 const NamePieces<14>& aspect_pieces() {  // ,"name":"Trine","other_name":
-  static const NamePieces<14> pieces(aspect_name, ",\"name\":", ",\"other_name\":");
+  static const NamePieces<14> pieces(+[](int i) { return reader_name(aspect_name(i)); }, ",\"name\":", ",\"other_name\":");
   return pieces;
 }
 const NamePieces<30>& point_pieces() {  // "Saturn"}
-  static const NamePieces<30> pieces(point_name, "", "}");
+  static const NamePieces<30> pieces(+[](int i) { return reader_name(point_name(i)); }, "", "}");
   return pieces;
 }
 

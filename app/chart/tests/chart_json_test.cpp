@@ -251,15 +251,15 @@ TEST_F(ChartJson, ReadableFieldsAgreeWithTheIntegerFields) {
     for (int i = 0; i < kBodyCount; ++i) {
       const json& b = out["bodies"][i];
       const int lon = to_circle(b["longitude"].get<int>());
-      EXPECT_EQ(b["name"], body_name(i));
+      EXPECT_EQ(b["name"], reader_name(body_name(i)));
       EXPECT_EQ(b["sign_name"], sign_name(b["sign"].get<int>())) << b;
       EXPECT_NEAR(b["longitude_degrees"].get<double>(), lon / 60.0, 0.00005) << b;
       EXPECT_NEAR(b["degree_in_sign"].get<double>(),
                   b["degree"].get<int>() + b["minute"].get<int>() / 60.0, 0.00005)
           << b;
       for (const json& a : b["aspects"]) {
-        EXPECT_EQ(a["name"], aspect_name(a["aspect"].get<int>()));
-        EXPECT_EQ(a["other_name"], point_name(a["other"].get<int>()));
+        EXPECT_EQ(a["name"], reader_name(aspect_name(a["aspect"].get<int>())));
+        EXPECT_EQ(a["other_name"], reader_name(point_name(a["other"].get<int>())));
       }
     }
     // Twelve cusps in house order; the table keeps the twelfth at index 0.
