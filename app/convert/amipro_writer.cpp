@@ -126,6 +126,7 @@ std::string AmiProWriter::header(int left_margin, int width) const {
     section(h, "\t[spc]", {g.s1, g.s2, "1", "0", "0", "1", "100"}, "\t\t");
     section(h, "\t[brk]", {"4"}, "\t\t");
     section(h, "\t[line]", {"8", "0", "1", "0", "1", "1", "1", "10", "10", "1"}, "\t\t");
+    // Ami Pro's own tag for a style's special settings.
     section(h, "\t[spec]", {"0", "0", "", "0", "1", "1", "0", g.x, "0", "0"}, "\t\t");
     section(h, "\t[nfmt]", {g.n, "1", "2", ".", ",", "$"}, "\t\t");
     for (const char* v : {g.name, "0", "0"}) h += std::string("\t") + v + "\n";

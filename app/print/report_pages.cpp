@@ -8,12 +8,12 @@ namespace velmo::print {
 namespace {
 
 graphics::FontSpec font_spec(const ReportFont& f) {
-  graphics::FontSpec spec;
-  spec.face = f.face;
-  spec.height = f.height < 0 ? -f.height : f.height;
-  spec.weight = f.weight;
-  spec.italic = f.italic;
-  return spec;
+  graphics::FontSpec font;
+  font.face = f.face;
+  font.height = f.height < 0 ? -f.height : f.height;
+  font.weight = f.weight;
+  font.italic = f.italic;
+  return font;
 }
 
 graphics::Colour colour_of(std::uint32_t bgr) {

@@ -1,6 +1,8 @@
 // The printing dialogs over Qt.
 #include "app/print/ui/print_dialogs.h"
 
+#include "app/print/ui/paper_sizes.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -63,50 +65,6 @@ class HelpKey : public QObject {
 
 void install_help_key(QDialog* dialog, int context, const HelpFunction& help) {
   dialog->installEventFilter(new HelpKey(dialog, context, help));
-}
-
-int paper_code_of(const QPageSize& size) {
-  switch (size.id()) {
-    case QPageSize::Tabloid:
-      return 3;
-    case QPageSize::Legal:
-      return 5;
-    case QPageSize::Executive:
-      return 7;
-    case QPageSize::A3:
-      return 8;
-    case QPageSize::A4:
-      return 9;
-    case QPageSize::A5:
-      return 11;
-    case QPageSize::B5:
-      return 13;
-    case QPageSize::Letter:
-      return 1;
-    default:
-      return kNotSet;
-  }
-}
-
-QPageSize page_size_of_code(int code) {
-  switch (code) {
-    case 3:
-      return QPageSize(QPageSize::Tabloid);
-    case 5:
-      return QPageSize(QPageSize::Legal);
-    case 7:
-      return QPageSize(QPageSize::Executive);
-    case 8:
-      return QPageSize(QPageSize::A3);
-    case 9:
-      return QPageSize(QPageSize::A4);
-    case 11:
-      return QPageSize(QPageSize::A5);
-    case 13:
-      return QPageSize(QPageSize::B5);
-    default:
-      return QPageSize(QPageSize::Letter);
-  }
 }
 
 QString list_text(const std::string& queue) {

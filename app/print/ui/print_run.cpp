@@ -1,6 +1,8 @@
 // One print run over report and graphic chart files.
 #include "app/print/ui/print_run.h"
 
+#include "app/print/ui/paper_sizes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -48,27 +50,6 @@ struct Item {
   ReportToPrint report;
   WheelItem graphic;
 };
-
-QPageSize page_size_of(int code) {
-  switch (code) {
-    case 3:
-      return QPageSize(QPageSize::Tabloid);
-    case 5:
-      return QPageSize(QPageSize::Legal);
-    case 7:
-      return QPageSize(QPageSize::Executive);
-    case 8:
-      return QPageSize(QPageSize::A3);
-    case 9:
-      return QPageSize(QPageSize::A4);
-    case 11:
-      return QPageSize(QPageSize::A5);
-    case 13:
-      return QPageSize(QPageSize::B5);
-    default:
-      return QPageSize(QPageSize::Letter);
-  }
-}
 
 // The IPP options that carry the stored numbers to a CUPS queue.
 std::vector<std::pair<std::string, std::string>> job_options(const PRINTER_SETTINGS& s) {
@@ -177,7 +158,7 @@ bool draw_group(const Group& g, const PrintRequest& request, const PRINT_OPTIONS
                 const std::string& out, PrintOutcome& outcome) {
   QPdfWriter writer(QString::fromStdString(out));
   writer.setResolution(kPrintDpi);
-  writer.setPageSize(page_size_of(g.settings.paper_size));
+  writer.setPageSize(page_size_of_code(g.settings.paper_size));
   writer.setPageOrientation(g.settings.orientation == 2 ? QPageLayout::Landscape
                                                         : QPageLayout::Portrait);
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -304,7 +285,7 @@ bool preview_pages(QPrinter& printer, const PrintRequest& request, std::string* 
       accepted_print_options(request.options ? *request.options : read_print_options());
   printer.setResolution(kPrintDpi);
   printer.setFullPage(true);
-  printer.setPageSize(page_size_of(g.settings.paper_size));
+  printer.setPageSize(page_size_of_code(g.settings.paper_size));
   printer.setPageOrientation(g.settings.orientation == 2 ? QPageLayout::Landscape
                                                          : QPageLayout::Portrait);
   const bool ok = draw_pages(printer, g, request, options, "the preview", outcome);
