@@ -2,8 +2,8 @@
 // `velmo convert` into every format and read back by the independent readers Debian has
 // (LibreOffice, pandoc, libwpd, wp2latex, libwps, pdftotext); formats that no reader opens get
 // structural checks. A reader that is not installed skips its checks with a message.
-#include <cstdlib>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include <sys/wait.h>
 
@@ -14,29 +14,13 @@
 #include "app/convert/format_list.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
+#include "platform/test_support/command_run.h"
 #include "platform/test_support/test_environment.h"
 
 namespace velmo::convert {
 namespace {
 
-struct CommandRun {
-  int status = -1;
-  std::string out, err;
-};
-
-CommandRun shell(const std::string& command, const std::string& scratch) {
-  const std::string err = platform::join_path(scratch, "stderr.txt");
-  CommandRun r;
-  std::FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (auto b = platform::read_file(err, 1u << 24)) r.err.assign(b->begin(), b->end());
-  return r;
-}
+using testing::CommandRun;
 
 bool have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -110,7 +94,7 @@ class Readers : public ::testing::Test {
   }
 
   CommandRun velmo(const std::string& args) {
-    return shell(std::string(VELMO_PROGRAM) + " " + args, dir_);
+    return testing::run_capturing(std::string(VELMO_PROGRAM) + " " + args, dir_);
   }
 
   std::string dir_, user_, report_, second_;
@@ -153,10 +137,10 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
                           "odt-two", "html-two"})
       files += " " + out[k];
     for (const char* target : {"txt:Text", "fodt"}) {
-      CommandRun r =
-          shell("cd " + dir_ + " && soffice --headless -env:UserInstallation=file://" + dir_ +
-                    "/lo-profile --convert-to " + target + " --outdir " + lo + files,
-                dir_);
+      CommandRun r = testing::run_capturing(
+          "cd " + dir_ + " && soffice --headless -env:UserInstallation=file://" + dir_ +
+              "/lo-profile --convert-to " + target + " --outdir " + lo + files,
+          dir_);
       ASSERT_EQ(r.status, 0) << r.err;
     }
     for (const char* k : {"rtf-dos", "rtf-windows", "odt", "html", "rtf-dos-two", "rtf-windows-two",
@@ -189,7 +173,7 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
 
   if (have("pandoc")) {
     for (const char* k : {"rtf-dos-two", "rtf-windows-two"}) {
-      CommandRun r = shell("pandoc -f rtf -t html --wrap=none " + out[k], dir_);
+      CommandRun r = testing::run_capturing("pandoc -f rtf -t html --wrap=none " + out[k], dir_);
       ASSERT_EQ(r.status, 0) << k << r.err;
       EXPECT_EQ(missing_in_order(r.out, {"Natal Chart of Marian Holloway", "The Planets"}), "");
       EXPECT_NE(r.out.find("<strong>Strong words</strong>"), std::string::npos) << k << r.out;
@@ -206,7 +190,7 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
   std::vector<std::string> wp4 = phrases_;
   wp4.insert(wp4.end(), wp4_phrases.begin(), wp4_phrases.end());
   if (have("wpd2text")) {
-    CommandRun r = shell("wpd2text " + out["wordperfect4-two"], dir_);
+    CommandRun r = testing::run_capturing("wpd2text " + out["wordperfect4-two"], dir_);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(missing_in_order(r.out, wp4), "");
   }
@@ -227,7 +211,7 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
     }
     std::string command = c.command;
     command.replace(command.find("%s"), 2, file);
-    CommandRun r = shell(command, dir_);
+    CommandRun r = testing::run_capturing(command, dir_);
     ASSERT_EQ(r.status, 0) << c.output << ": " << r.err;
     std::vector<std::string> expected = c.two ? both(phrases_) : phrases_;
     EXPECT_EQ(missing_in_order(r.out, expected), "") << c.output;
@@ -235,16 +219,16 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
 
   if (have("wpd2raw")) {
     for (const char* k : {"wordperfect5-two", "wordperfect4-two"}) {
-      CommandRun r = shell(std::string("wpd2raw ") + out[k], dir_);
+      CommandRun r = testing::run_capturing(std::string("wpd2raw ") + out[k], dir_);
       ASSERT_EQ(r.status, 0) << k;
       EXPECT_NE(r.out.find("fo:font-weight: bold"), std::string::npos) << k;
       EXPECT_NE(r.out.find("style:text-underline-type: single"), std::string::npos) << k;
       EXPECT_NE(r.out.find("insertTab()"), std::string::npos) << k;
     }
-    CommandRun wp5 = shell("wpd2raw " + out["wordperfect5-two"], dir_);
+    CommandRun wp5 = testing::run_capturing("wpd2raw " + out["wordperfect5-two"], dir_);
     EXPECT_NE(wp5.out.find("fo:text-align: center"), std::string::npos);
     EXPECT_NE(wp5.out.find("caf\xC3\xA9 text"), std::string::npos);
-    CommandRun r = shell("wpd2raw " + out["wordperfect5-two"], dir_);
+    CommandRun r = testing::run_capturing("wpd2raw " + out["wordperfect5-two"], dir_);
     EXPECT_NE(r.out.find("style:tab-stops: ((style:position: 2.0000in), (style:position: 4.0000in, "
                          "style:type: right))"),
               std::string::npos);
@@ -253,7 +237,7 @@ TEST_F(Readers, EveryFormatReadsBackTheReport) {
   if (have("wp2latex")) {
     for (const char* k : {"wordperfect5-two", "wordperfect4-two"}) {
       const std::string tex = platform::join_path(dir_, std::string(k) + ".tex");
-      CommandRun r = shell("wp2latex " + out[k] + " -o " + tex, dir_);
+      CommandRun r = testing::run_capturing("wp2latex " + out[k] + " -o " + tex, dir_);
       ASSERT_EQ(r.status, 0) << k << r.err;
       const std::string t = read_text(tex);
       EXPECT_EQ(missing_in_order(
@@ -340,7 +324,7 @@ TEST_F(Readers, WordPerfectCharactersReadBackAsCodePage437) {
   const std::string wp = platform::join_path(dir_, "chars.wp5");
   ASSERT_TRUE(platform::write_file_atomic(in, body));
   ASSERT_EQ(velmo("convert " + in + " --out " + wp + " --format wordperfect5").status, 0);
-  CommandRun r = shell("wpd2text " + wp, dir_);
+  CommandRun r = testing::run_capturing("wpd2text " + wp, dir_);
   ASSERT_EQ(r.status, 0);
   std::vector<std::string> lines;
   std::size_t start = 0;

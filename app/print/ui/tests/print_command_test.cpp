@@ -16,6 +16,7 @@
 
 #include "app/print/ui/print_run.h"
 #include "platform/paths.h"
+#include "platform/test_support/command_run.h"
 #include "platform/test_support/test_environment.h"
 
 // Read only by LeakSanitizer (the sanitizer build): fontconfig and D-Bus keep caches for the life
@@ -29,24 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int status = -1;
-  std::string out, err;
-};
-
-CommandRun shell(const std::string& command, const std::string& scratch) {
-  const std::string err = platform::join_path(scratch, "stderr.txt");
-  CommandRun r;
-  std::FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (auto bytes = platform::read_file(err, 1u << 20)) r.err.assign(bytes->begin(), bytes->end());
-  return r;
-}
+using testing::CommandRun;
 
 // pdftotext puts the typographic ligatures the fonts draw back as single characters.
 std::string without_ligatures(std::string s) {
@@ -71,7 +55,7 @@ std::vector<std::string> words_of(const std::string& text) {
 class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (shell("command -v pdftotext", testing::temp_home()).status != 0)
+    if (testing::run_capturing("command -v pdftotext", testing::temp_home()).status != 0)
       GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     dir_ = testing::fresh_directory("print");
     user_ = platform::join_path(dir_, "user");
@@ -90,9 +74,9 @@ class PrintCommand : public ::testing::Test {
   }
 
   CommandRun velmo(const std::string& args) {
-    return shell(std::string(VELMO_PROGRAM) + " " + args, dir_);
+    return testing::run_capturing(std::string(VELMO_PROGRAM) + " " + args, dir_);
   }
-  CommandRun tool(const std::string& args) { return shell(args, dir_); }
+  CommandRun tool(const std::string& args) { return testing::run_capturing(args, dir_); }
   int page_count(const std::string& pdf) {
     const CommandRun r = tool("pdfinfo " + pdf);
     std::smatch m;
