@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -269,6 +271,59 @@ TEST_F(ElementsFileInUse, TheFileIsReadOncePerChartByMercurysCall) {
   // The next chart reads it again.
   expect_no_planets(chart(2447892.5L));
   EXPECT_EQ(velmo::testing::recorded_messages().messages.size(), 1u);
+}
+
+// Between charts the file stays open where it can be watched; every change to it, or to the way
+// its path leads to it, is still seen by the next chart.
+TEST_F(ElementsFileInUse, EveryChangeBetweenChartsIsSeenByTheNextChart) {
+  const std::vector<std::uint8_t> bad = with_value(1, 64, std::numeric_limits<double>::quiet_NaN());
+  const std::string bad_text = path_ + " : Bad Orbital Elements for Venus (Record 2, Offset 64)!";
+  const std::string missing_text = "File or Directory Does Not Exist! : " + path_ + " ";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"rewritten in place", [&] { write(bad); }, bad_text},
+      {"replaced by a rename",
+       [&] {
+         const std::string other = dir_ + "/ORBITELE.NEW";
+         std::FILE* f = std::fopen(other.c_str(), "wb");
+         ASSERT_NE(f, nullptr);
+         std::fwrite(bad.data(), 1, bad.size(), f);
+         std::fclose(f);
+         ASSERT_EQ(std::rename(other.c_str(), path_.c_str()), 0);
+       },
+       bad_text},
+      {"removed", [&] { std::remove(path_.c_str()); }, missing_text},
+      {"its folder moved away",
+       [&] {
+         ASSERT_EQ(std::rename(dir_.c_str(), (dir_ + ".moved").c_str()), 0);
+         ASSERT_TRUE(velmo::platform::make_directories(dir_));
+       },
+       missing_text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ + ".moved");
+    ASSERT_TRUE(velmo::platform::make_directories(dir_));
+    write(good_);
+    velmo::testing::recorded_messages().clear();
+    const Outcome before = chart(2451545.0L);
+    for (int p = 3; p <= 10; ++p) EXPECT_NE(before.longitude[p], 0) << p;
+    c.change();
+    expect_no_planets(chart(2451545.0L));
+    auto& messages = velmo::testing::recorded_messages().messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, c.message);
+    // Put right, the file is read again at the next chart.
+    write(good_);
+    velmo::testing::recorded_messages().clear();
+    const Outcome after = chart(2451545.0L);
+    for (int p = 3; p <= 10; ++p) EXPECT_EQ(after.longitude[p], before.longitude[p]) << p;
+    EXPECT_TRUE(messages.empty());
+  }
 }
 
 TEST_F(ElementsFileInUse, AFolderInPlaceOfTheFileIsReported) {
