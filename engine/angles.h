@@ -44,6 +44,15 @@ inline double below_two_pi(long double radians) {
   return r < kTwoPi ? r : 0.0;
 }
 
+// The whole part of 0 <= m < 21600, as a cast gives it, without the cast's switch of the FPU's
+// rounding mode (which costs more than the rest of a planet's conversion): m taken to 64 bits
+// can only round up, and only to the next whole number, so its whole part is at most one high.
+inline std::int16_t whole_minutes(long double m) {
+  int whole = static_cast<int>(static_cast<double>(m));
+  if (static_cast<long double>(whole) > m) --whole;
+  return static_cast<std::int16_t>(whole);
+}
+
 // A longitude in [0, 2 pi) as minutes of arc, truncated toward zero (no rounding term).
 inline std::int16_t longitude_minutes(long double radians) {
   long double m = radians * kMinutesPerRadianL;
@@ -51,7 +60,7 @@ inline std::int16_t longitude_minutes(long double radians) {
   // anything else outside it (non-finite input from bad data) gives 0.
   if (m >= 21600) m -= 21600;
   if (!(m >= 0 && m < 21600)) return 0;
-  return static_cast<std::int16_t>(m);
+  return whole_minutes(m);
 }
 
 }  // namespace velmo::engine

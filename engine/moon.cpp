@@ -43,7 +43,7 @@ extern "C" int16_t MOON_MINUTES(JULIAN* julian, int16_t* node) {
   // The mean node before any correction: the chart's North Node.
   if (node) {
     const long double minutes = 60.0L * reduce_degrees(omega);
-    *node = minutes >= 0 && minutes < 21600 ? static_cast<int16_t>(minutes) : 0;
+    *node = minutes >= 0 && minutes < 21600 ? whole_minutes(minutes) : 0;
   }
 
   const long double s1 = sin_deg(51.2L + 20.2L * t);

@@ -35,9 +35,11 @@ struct FactorPlan {
   // Per outer planet and per sum, the terms of that sum in their written order: each sum is then
   // added up on its own (the same additions in the same order as one pass over all terms).
   struct Term {
-    long double c0, c1, c2;
+    double c0, c1, c2;
     std::uint16_t first, second;
+    bool constant, unit_second;
   };
+  std::uint16_t unit_index = 0xffff;
   std::vector<Term> sum_terms[4][kSums];
 };
 
@@ -62,7 +64,9 @@ const FactorPlan& factor_plan() {
         const std::uint16_t first = factor_index(p, term.first);
         const std::uint16_t second = factor_index(p, term.second);
         p.sum_terms[k][static_cast<std::size_t>(term.sum)].push_back(
-            {term.c0, term.c1, term.c2, first, second});
+            {term.c0, term.c1, term.c2, first, second, term.c0 != 0 && term.c1 == 0 && term.c2 == 0,
+             same_argument(term.second.argument, kUnitFactor.argument) &&
+                 term.second.trig == Trig::kCos});
       }
     return p;
   }();
@@ -136,8 +140,11 @@ PerturbationRecord outer_perturbations(int planet, const std::array<ElementSet, 
   for (std::size_t which = 0; which < kSums; ++which) {
     long double total = 0;
     for (const FactorPlan::Term& term : plan.sum_terms[k][which]) {
-      const long double coefficient = term.c0 + (term.c1 + term.c2 * nu) * nu;
-      total += coefficient * values[term.first] * values[term.second];
+      const long double coefficient =
+          term.constant ? static_cast<long double>(term.c0)
+                        : term.c0 + (term.c1 + static_cast<long double>(term.c2) * nu) * nu;
+      const long double product = coefficient * values[term.first];
+      total += term.unit_second ? product : product * values[term.second];
     }
     sums[which] = total;
   }
