@@ -17,9 +17,19 @@ inline long double frac(long double x) {
   return x - std::floor(x);
 }
 
+// The remainder of x after division by y > 0 (fmod's exact value). Within two turns it is found
+// without the library call: x itself, or x less one turn, which is exact there.
+// (A remainder of zero keeps the sign of x, as fmod's does.)
+inline long double exact_remainder(long double x, long double y) {
+  const long double a = std::fabs(x);
+  if (a < y) return x;
+  if (a < 2 * y) return std::copysign(a - y, x);
+  return std::fmod(x, y);
+}
+
 // The remainder after division by 2 pi, made non-negative.
 inline long double reduce_radians(long double x) {
-  long double r = std::fmod(x, kTwoPiL);
+  long double r = exact_remainder(x, kTwoPiL);
   if (r < 0) {
     r += kTwoPiL;
     // A remainder a hair below zero would round up to 2 pi itself.
@@ -30,7 +40,7 @@ inline long double reduce_radians(long double x) {
 
 // The remainder after division by 360, made non-negative.
 inline long double reduce_degrees(long double x) {
-  long double r = std::fmod(x, 360.0L);
+  long double r = exact_remainder(x, 360.0L);
   if (r < 0) {
     r += 360.0L;
     if (r >= 360.0L) r = 0;
