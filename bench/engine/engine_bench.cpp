@@ -5,7 +5,7 @@
 // neither side computes the same instant twice in a row. Our engine runs the calls a chart makes
 // (NOON_DATE, JULIAN_CALC, SIDEREAL_TIME, SETUP_OBLIQUITY, COMP_MED_COELI, CALC_ASCENDANT,
 // PLACIDUS_HOUSE_TABLE, GET_HOUSE_CUSPS, SUN_MINUTES, MOON_MINUTES, PLANET_MINUTES 3..10), which
-// include reading ORBITELE.DAT and the settings file once per chart. Swiss Ephemeris runs
+// include reading ORBITELE.DAT and checking the settings once per chart. Swiss Ephemeris runs
 // swe_julday, swe_calc_ut for the eleven bodies and swe_houses('P').
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
@@ -140,7 +140,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   // A settings file of our own, so that the user's settings do not choose the data folder; the
-  // engine still reads it once per chart as it always does.
+  // engine still checks it once per chart as it always does.
   char ini_path[] = "/tmp/velmo-bench-XXXXXX";
   const int fd = ::mkstemp(ini_path);
   if (fd >= 0) {
