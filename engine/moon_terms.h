@@ -10,7 +10,7 @@ namespace velmo::engine {
 struct LunarTerm {
   double coefficient;
   std::int8_t e_power;
-  std::int8_t d, m, mp, f;
+  std::int16_t d, m, mp, f;  // 16 bits: the FPU loads them straight from the table
 };
 
 inline constexpr std::size_t kLunarTermCount = 45;

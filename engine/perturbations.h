@@ -38,7 +38,8 @@ enum class Trig : std::uint8_t { kSin, kCos };
 
 // Mercury, Venus and Mars: coefficient x trig(integer combination of mean anomalies + phase).
 struct AnomalyCombination {
-  std::int8_t mercury, venus, sun, mars, jupiter;
+  // 16-bit multipliers: the FPU loads them straight from the table.
+  std::int16_t mercury, venus, sun, mars, jupiter;
 };
 struct InnerTerm {
   PerturbedSum sum;
@@ -51,7 +52,7 @@ struct InnerTerm {
 // Jupiter to Neptune: (c0 + c1 v + c2 v^2) x first x second, each factor a sine or cosine of an
 // integer combination of the T-dependent arguments P, Q, S and G.
 struct ArgumentCombination {
-  std::int8_t p, q, s, g;
+  std::int16_t p, q, s, g;
 };
 struct TrigFactor {
   Trig trig;

@@ -12,15 +12,15 @@ using enum PerturbedSum;
 using enum Trig;
 
 constexpr AnomalyCombination operator+(AnomalyCombination a, AnomalyCombination b) {
-  return {static_cast<std::int8_t>(a.mercury + b.mercury),
-          static_cast<std::int8_t>(a.venus + b.venus), static_cast<std::int8_t>(a.sun + b.sun),
-          static_cast<std::int8_t>(a.mars + b.mars),
-          static_cast<std::int8_t>(a.jupiter + b.jupiter)};
+  return {static_cast<std::int16_t>(a.mercury + b.mercury),
+          static_cast<std::int16_t>(a.venus + b.venus), static_cast<std::int16_t>(a.sun + b.sun),
+          static_cast<std::int16_t>(a.mars + b.mars),
+          static_cast<std::int16_t>(a.jupiter + b.jupiter)};
 }
 constexpr AnomalyCombination operator*(int k, AnomalyCombination a) {
-  return {static_cast<std::int8_t>(k * a.mercury), static_cast<std::int8_t>(k * a.venus),
-          static_cast<std::int8_t>(k * a.sun), static_cast<std::int8_t>(k * a.mars),
-          static_cast<std::int8_t>(k * a.jupiter)};
+  return {static_cast<std::int16_t>(k * a.mercury), static_cast<std::int16_t>(k * a.venus),
+          static_cast<std::int16_t>(k * a.sun), static_cast<std::int16_t>(k * a.mars),
+          static_cast<std::int16_t>(k * a.jupiter)};
 }
 constexpr AnomalyCombination operator-(AnomalyCombination a) {
   return -1 * a;
@@ -34,12 +34,12 @@ constexpr AnomalyCombination Me{1, 0, 0, 0, 0}, Ve{0, 1, 0, 0, 0}, Sun{0, 0, 1, 
     Ma{0, 0, 0, 1, 0}, Ju{0, 0, 0, 0, 1};
 
 constexpr ArgumentCombination operator+(ArgumentCombination a, ArgumentCombination b) {
-  return {static_cast<std::int8_t>(a.p + b.p), static_cast<std::int8_t>(a.q + b.q),
-          static_cast<std::int8_t>(a.s + b.s), static_cast<std::int8_t>(a.g + b.g)};
+  return {static_cast<std::int16_t>(a.p + b.p), static_cast<std::int16_t>(a.q + b.q),
+          static_cast<std::int16_t>(a.s + b.s), static_cast<std::int16_t>(a.g + b.g)};
 }
 constexpr ArgumentCombination operator*(int k, ArgumentCombination a) {
-  return {static_cast<std::int8_t>(k * a.p), static_cast<std::int8_t>(k * a.q),
-          static_cast<std::int8_t>(k * a.s), static_cast<std::int8_t>(k * a.g)};
+  return {static_cast<std::int16_t>(k * a.p), static_cast<std::int16_t>(k * a.q),
+          static_cast<std::int16_t>(k * a.s), static_cast<std::int16_t>(k * a.g)};
 }
 constexpr ArgumentCombination operator-(ArgumentCombination a) {
   return -1 * a;
