@@ -4,6 +4,7 @@
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <climits>
@@ -44,6 +45,29 @@ std::vector<std::pair<std::string, std::string>> walk(const std::string& path) {
   return out;
 }
 
+// Whether the kernel reports every change made to files in this folder. File systems served by
+// another machine (NFS, SMB, FUSE, 9P), and the kernel's own (proc, sys), change without
+// reports; only local disk and memory file systems are trusted.
+bool reports_every_change(const std::string& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0xF2F52010:  // F2FS
+    case 0x2FC12FC1:  // ZFS
+    case 0x794C7630:  // overlayfs
+    case 0x73717368:  // SquashFS (read-only)
+    case 0x9660:      // ISO 9660 (read-only)
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 ChangeWatch::~ChangeWatch() {
@@ -66,6 +90,10 @@ bool ChangeWatch::watch(const std::string& path) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const auto& [folder, name] = parts[i];
     const bool last = i + 1 == parts.size();
+    if (!reports_every_change(folder)) {
+      clear();
+      return false;
+    }
     // Every part must be what it seems: a real folder on the way, a real file at the end.
     // IN_DONT_FOLLOW and IN_ONLYDIR make the kernel refuse a folder that is a link.
     const int wd = ::inotify_add_watch(fd_, folder.c_str(),

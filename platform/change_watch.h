@@ -20,8 +20,9 @@ class ChangeWatch {
   // Starts watching the file at `path` from now on, dropping any earlier watch; a file that does
   // not exist yet can be watched for its creation. Returns false and watches nothing when the
   // path cannot be watched faithfully: it is not absolute, a part of it is a symbolic link, a
-  // folder on the way does not exist, or the system refuses. The caller then looks the file up
-  // every time, as it would without the watch.
+  // folder on the way does not exist or lies on a file system that changes without reports
+  // (network, FUSE, proc), or the system refuses. The caller then looks the file up every time,
+  // as it would without the watch.
   bool watch(const std::string& path);
 
   // True while nothing the watch covers has changed since watch() was called: reads the kernel's

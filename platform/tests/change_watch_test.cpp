@@ -111,6 +111,7 @@ TEST(ChangeWatch, PathsThatCannotBeWatchedFaithfullyAreRefused) {
       {"a link itself", tree.inner + "/link.dat"},
       {"in a missing folder", tree.root + "/none/file.dat"},
       {"with ..", tree.inner + "/../inner/file.dat"},
+      {"on a file system that changes without reports", "/proc/cpuinfo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
