@@ -30,19 +30,22 @@ const std::string& settings_data_directory() {
   static platform::ChangeWatch watch;
   static bool watching = false;
   const std::string path = platform::settings_file_path();
-  if (cached && path == cached_path && watching && watch.unchanged()) return cached_value;
-  if (cached && path == cached_path && !watching) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) st = {};
-    if (st.st_size == cached_stat.st_size && st.st_ino == cached_stat.st_ino &&
-        st.st_mtim.tv_sec == cached_stat.st_mtim.tv_sec &&
-        st.st_mtim.tv_nsec == cached_stat.st_mtim.tv_nsec)
-      return cached_value;
-  }
-  // Watching starts before the read, so a change made while the file is read is seen next time.
-  watching = watch.watch(path);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) st = {};
+  if (cached && path == cached_path) {
+    if (watching) {
+      if (watch.unchanged()) return cached_value;
+    } else {
+      if (::stat(path.c_str(), &st) != 0) st = {};
+      if (st.st_size == cached_stat.st_size && st.st_ino == cached_stat.st_ino &&
+          st.st_mtim.tv_sec == cached_stat.st_mtim.tv_sec &&
+          st.st_mtim.tv_nsec == cached_stat.st_mtim.tv_nsec)
+        return cached_value;
+    }
+  }
+  // Watching starts before the read, so a change made while the file is read is seen next time;
+  // without a watch the file's state is kept for the next comparison.
+  watching = watch.watch(path);
+  if (!watching && ::stat(path.c_str(), &st) != 0) st = {};
   platform::IniFile ini(path);
   cached_value = ini.get_string("Directories", "Data", "C:\\VELMOW");
   cached_path = path;
