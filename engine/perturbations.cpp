@@ -39,7 +39,6 @@ struct FactorPlan {
     std::uint16_t first, second;
     bool constant, unit_second;
   };
-  std::uint16_t unit_index = 0xffff;
   std::vector<Term> sum_terms[4][kSums];
 };
 
